@@ -1,0 +1,69 @@
+// Record layouts of fixed-column fields, and the walkers that turn a layout
+// plus a value list into text lines (output) or text lines into values (input).
+//
+// A layout is a list of items: integer field (width, minimum digits), real
+// field (width, decimals), character field (width, or the variable's own
+// length), skip, literal, record break, and repeat group (count, items).
+// Groups nest. Values are consumed in order; the walkers implement the layout
+// control rules: output stops at the first field after the value list is
+// exhausted, and a layout that ends with values left over is resumed on a
+// new line from its last top-level repeat group (or from its beginning).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace common {
+
+struct LayoutItem {
+  enum class Kind { kInteger, kReal, kCharacter, kSkip, kLiteral, kRecordBreak, kGroup };
+  Kind kind = Kind::kLiteral;
+  int width = 0;       // fields; 0 for a character field means "the variable's length"
+  int digits = 1;      // integer field: minimum digits (Iw.m); real field: decimals (Fw.d)
+  int count = 1;       // skip: columns; group: repetitions
+  std::string text;    // literal
+  std::vector<LayoutItem> items;  // group
+};
+
+// Builders, so that a layout reads like its column table.
+LayoutItem IntField(int width, int min_digits = 1);
+LayoutItem RealField(int width, int decimals);
+LayoutItem CharField(int width = 0);
+LayoutItem Skip(int columns);
+LayoutItem Literal(std::string text);
+LayoutItem RecordBreak();
+LayoutItem Repeat(int count, std::vector<LayoutItem> items);
+
+using Layout = std::vector<LayoutItem>;
+
+// One value of an output list.
+using OutValue = std::variant<std::int32_t, float, std::string_view>;
+
+// One variable of an input list. A character variable is a fixed-length,
+// blank-padded buffer.
+using InTarget = std::variant<std::int32_t*, float*, std::span<char>>;
+
+// Output: the lines (records) that one WRITE statement produces, without any
+// line end. On a terminal the first character of each is carriage control.
+// Throws std::logic_error when a value does not suit its field or when a
+// layout with values left over has no field at all.
+std::vector<std::string> FormatRecords(const Layout& layout, std::span<const OutValue> values);
+
+// Input: reads the values of one READ statement. `first` is the statement's
+// first line, already cut at its line end (CR or LF). `next_line` is called for
+// each further line the statement needs (record break, or a layout resumed
+// with variables left over); it returns nothing at end of file, and then
+// ParseRecords returns false with the variables filled so far. Conversion
+// failures throw ConversionError. A literal in an input layout throws
+// std::logic_error.
+bool ParseRecords(const Layout& layout, std::string_view first,
+                  const std::function<std::optional<std::string_view>()>& next_line,
+                  std::span<const InTarget> targets);
+
+}  // namespace common

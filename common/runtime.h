@@ -1,0 +1,94 @@
+// The unit table of one program run: console units, binding of other units
+// to files at first use (command-line argument, else a name typed at the
+// prompt), formatted and unformatted statements, the stops, and the closing
+// of every unit when the run ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/layout.h"
+
+namespace common {
+
+// The process's standard streams, or string streams in tests.
+struct Console {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Which device names a program knows: LPT2 to LPT4 only in unpakr.
+enum class DeviceSet { kStandard, kWithExtraPrinters };
+
+// What a READ does at end of file: report F6501, or return false (its
+// end-of-file branch).
+enum class AtEnd { kError, kBranch };
+
+class Unit;
+
+class Runtime {
+ public:
+  // `arguments` are the command-line arguments after the program name.
+  Runtime(Console console, std::vector<std::string> arguments,
+          DeviceSet devices = DeviceSet::kStandard);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Formatted WRITE of one statement: the layout and its values.
+  void Write(int unit, const Layout& layout, std::span<const OutValue> values = {});
+  // Formatted READ of one statement. Returns false at end of file when
+  // `at_end` is kBranch.
+  bool Read(int unit, const Layout& layout, std::span<const InTarget> targets,
+            AtEnd at_end = AtEnd::kError);
+
+  // Unformatted WRITE of one record of raw bytes.
+  void WriteRecord(int unit, std::span<const std::byte> record);
+  // Unformatted READ: fills `values` from the next record, skipping whatever
+  // of the record is left. Returns false at the end-of-file mark when
+  // `at_end` is kBranch.
+  bool ReadRecord(int unit, std::span<std::byte> values, AtEnd at_end = AtEnd::kError);
+
+  // The stop message "Stop - Program terminated."; throws StopRequest with
+  // exit code 0 (Stop) or 2 (StopDataError, a data error found by the program).
+  [[noreturn]] void Stop();
+  [[noreturn]] void StopDataError();
+
+  // Closes every bound unit in slot order, then the console. Throws
+  // RunTimeError (CLOSE) for the first unit whose buffer cannot be written,
+  // after closing all the others. Safe to call more than once.
+  void CloseAll();
+
+  Console& console() { return console_; }
+
+ private:
+  friend class Unit;
+  Unit& Find(int unit, bool for_write, bool formatted);
+  Unit& Bind(int unit, bool for_write, bool formatted);
+  std::string NextFileName(int unit);
+  void EndPendingLine();
+  void WriteStop(int exit_code);
+
+  Console console_;
+  std::vector<std::string> arguments_;
+  std::size_t cursor_ = 0;
+  DeviceSet devices_;
+  bool screen_pending_ = false;  // a screen line written and not yet ended
+  std::vector<std::unique_ptr<Unit>> slots_;
+  bool closed_ = false;
+};
+
+// Runs a program body over a runtime and returns the process exit code:
+// 0 after a normal return or stop, 2 after a data-error stop, 1 after a
+// run-time error (whose report goes to the console's error stream). Every
+// unit is closed in all cases.
+int RunProgram(Runtime& runtime, const std::function<void(Runtime&)>& body);
+
+}  // namespace common
