@@ -25,3 +25,13 @@ test-sanitize:
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
+
+# Benchmarks: every bench/*_bench.cpp, each reporting the median of its repetitions.
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@for b in $(BENCH_BUILD)/bin/*_bench; do \
+	  echo "== $$(basename $$b)"; \
+	  $$b --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
+	      --benchmark_display_aggregates_only=true | grep -E 'median|^Benchmark|^-' || exit 1; \
+	done
