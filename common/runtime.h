@@ -66,6 +66,11 @@ class Runtime {
   // after closing all the others. Safe to call more than once.
   void CloseAll();
 
+  // The file name a unit is bound to ("CON" for the console), binding it
+  // for reading first if it is not bound yet. For reports about text that
+  // came from that unit.
+  const std::string& FileName(int unit);
+
   Console& console() { return console_; }
 
  private:
