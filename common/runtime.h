@@ -9,6 +9,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -79,13 +80,15 @@ class Runtime {
   Unit& Bind(int unit, bool for_write, bool formatted);
   std::string NextFileName(int unit);
   void EndPendingLine();
-  void WriteStop(int exit_code);
+  [[noreturn]] void WriteStop(int exit_code);
+  std::optional<std::string_view> ReadKeyboardLine(std::string& line, const std::string& name);
 
   Console console_;
   std::vector<std::string> arguments_;
   std::size_t cursor_ = 0;
   DeviceSet devices_;
   bool screen_pending_ = false;  // a screen line written and not yet ended
+  std::unique_ptr<Unit> console_unit_;  // units 0, 5 and 6 unless bound to a file
   std::vector<std::unique_ptr<Unit>> slots_;
   bool closed_ = false;
 };
@@ -95,5 +98,10 @@ class Runtime {
 // run-time error (whose report goes to the console's error stream). Every
 // unit is closed in all cases.
 int RunProgram(Runtime& runtime, const std::function<void(Runtime&)>& body);
+
+// The whole of a program's main(): a runtime over the process's standard
+// streams and command-line arguments, running `body`; returns the exit code.
+int RunMain(int argc, char** argv, const std::function<void(Runtime&)>& body,
+            DeviceSet devices = DeviceSet::kStandard);
 
 }  // namespace common
