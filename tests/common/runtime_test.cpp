@@ -1,0 +1,296 @@
+// Units: binding at first use, the file-name prompt, devices, disk files,
+// carriage control on the screen, stops, reports and exit codes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "common/io_error.h"
+#include "common/layout.h"
+#include "common/runtime.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using common::AtEnd;
+using common::ErrorNumber;
+using common::InTarget;
+using common::Layout;
+using common::OutValue;
+using common::RunTimeError;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+struct Harness {
+  explicit Harness(std::vector<std::string> arguments, std::string input = "")
+      : in(std::move(input)), runtime(common::Console{in, out, err}, std::move(arguments)) {}
+  int Run(const std::function<void(common::Runtime&)>& body) { return common::RunProgram(runtime, body); }
+  std::istringstream in;
+  std::ostringstream out, err;
+  common::Runtime runtime;
+};
+
+const Layout kText = {common::CharField()};
+
+void WriteText(common::Runtime& runtime, int unit, std::string_view text) {
+  OutValue value = text;
+  runtime.Write(unit, kText, {&value, 1});
+}
+
+std::string ReadText(common::Runtime& runtime, int unit, AtEnd at_end = AtEnd::kError) {
+  std::string text(20, ' ');
+  InTarget target = std::span<char>(text);
+  if (!runtime.Read(unit, kText, {&target, 1}, at_end)) return "<end>";
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+const std::string kPrompt7 = "File name missing or blank - please enter file name\r\nUNIT 7? ";
+const std::string kPrompt8 = "File name missing or blank - please enter file name\r\nUNIT 8? ";
+
+TEST(Binding, ArgumentsInOrderOfFirstUseThenThePrompt) {
+  TempDir dir;
+  WriteFile(dir.File("a"), "from a\n");
+  WriteFile(dir.File("b"), "from b\n");
+  WriteFile(dir.File("c"), "from c\n");
+  // Unit 8 is used first, so it takes the first argument; unit 7 the second;
+  // unit 9 finds no argument left and asks.
+  Harness harness({dir.File("a"), dir.File("b")}, "   \n  " + dir.File("c") + "  \n");
+  EXPECT_EQ(ReadText(harness.runtime, 8), "from a");
+  EXPECT_EQ(ReadText(harness.runtime, 7), "from b");
+  EXPECT_EQ(harness.out.str(), "");
+  EXPECT_EQ(ReadText(harness.runtime, 9), "from c");
+  // The blank reply repeats the prompt; the name is taken without its blanks.
+  EXPECT_EQ(harness.out.str(), "File name missing or blank - please enter file name\r\nUNIT 9? " +
+                                   std::string("File name missing or blank - please enter file name\r\nUNIT 9? "));
+}
+
+TEST(Binding, SurplusArgumentsAreIgnoredAndBlankArgumentsAsk) {
+  TempDir dir;
+  WriteFile(dir.File("a"), "x\n");
+  Harness harness({"  ", dir.File("unused")}, dir.File("a") + "\n");
+  EXPECT_EQ(ReadText(harness.runtime, 7), "x");
+  EXPECT_EQ(harness.out.str(), kPrompt7);
+  EXPECT_EQ(harness.Run([](common::Runtime&) {}), 0);
+  EXPECT_FALSE(test_support::FileExists(dir.File("unused")));
+}
+
+TEST(Binding, PromptEndsAPendingScreenLineFirst) {
+  TempDir dir;
+  WriteFile(dir.File("a"), "x\n");
+  Harness harness({}, dir.File("a") + "\n");
+  WriteText(harness.runtime, 6, " HEADER");
+  ReadText(harness.runtime, 7);
+  WriteText(harness.runtime, 6, " NEXT");
+  EXPECT_EQ(harness.out.str(), "HEADER\r\n" + kPrompt7 + "NEXT");
+}
+
+TEST(Binding, EndOfInputAtThePromptIsAnError) {
+  Harness harness({}, "  \n");
+  int code = harness.Run([](common::Runtime& runtime) { ReadText(runtime, 8); });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(harness.out.str(), kPrompt8 + kPrompt8 + "\r\n");
+  EXPECT_EQ(harness.err.str(), "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n");
+}
+
+TEST(Binding, LongNamesAreUsedWhole) {
+  TempDir dir;
+  std::string name = dir.File(std::string(120, 'n'));
+  Harness harness({name});
+  EXPECT_EQ(harness.Run([](common::Runtime& runtime) { WriteText(runtime, 8, "card"); }), 0);
+  EXPECT_EQ(ReadFile(name), "card\r\n");
+}
+
+TEST(Binding, DeviceNames) {
+  TempDir dir;
+  Harness harness({"con.txt", "nul", "Nul.dat", "err", dir.File("CONSOLE")});
+  int code = harness.Run([](common::Runtime& runtime) {
+    WriteText(runtime, 7, " to the screen");
+    WriteText(runtime, 8, " nothing");
+    WriteText(runtime, 9, " nothing again");  // NUL may be bound to several units
+    WriteText(runtime, 10, " to standard error");
+    WriteText(runtime, 11, "a file");
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(harness.out.str(), "to the screen\r\n");
+  EXPECT_EQ(harness.err.str(), "to standard error\r\n");
+  EXPECT_EQ(ReadFile(dir.File("CONSOLE")), "a file\r\n");
+}
+
+TEST(Binding, OpenFailures) {
+  TempDir dir;
+  WriteFile(dir.File("in"), "x\n");
+  mkdir(dir.File("folder").c_str(), 0755);
+  struct Row {
+    std::vector<std::string> arguments;
+    std::function<void(common::Runtime&)> body;
+    std::string report;
+  } rows[] = {
+      {{dir.File("missing")}, [](common::Runtime& r) { ReadText(r, 7); },
+       "\r\nrun-time error F6416: OPEN(" + dir.File("missing") + ")\r\n- file not found\r\n"},
+      {{dir.File("in"), dir.File("in")}, [](common::Runtime& r) { ReadText(r, 8); ReadText(r, 7); },
+       "\r\nrun-time error F6413: OPEN(" + dir.File("in") + ")\r\n- file already connected to a different unit\r\n"},
+      {{dir.File("in"), dir.path() + "/./in"}, [](common::Runtime& r) { ReadText(r, 8); WriteText(r, 9, "x"); },
+       "\r\nrun-time error F6413: OPEN(" + dir.path() + "/./in)\r\n- file already connected to a different unit\r\n"},
+      {{dir.File("folder")}, [](common::Runtime& r) { WriteText(r, 9, "x"); },
+       "\r\nrun-time error F6414: OPEN(" + dir.File("folder") + ")\r\n- access not allowed\r\n"},
+      {{dir.File("no/such/folder/out")}, [](common::Runtime& r) { WriteText(r, 9, "x"); },
+       "\r\nrun-time error F6416: OPEN(" + dir.File("no/such/folder/out") + ")\r\n- file not found\r\n"},
+  };
+  for (Row& row : rows) {
+    Harness harness(row.arguments);
+    EXPECT_EQ(harness.Run(row.body), 1) << row.report;
+    EXPECT_EQ(harness.err.str(), row.report);
+  }
+  EXPECT_EQ(ReadFile(dir.File("in")), "x\n");  // never truncated by the second binding
+}
+
+TEST(Binding, TooManyUnits) {
+  Harness harness(std::vector<std::string>(21, "nul"));
+  int code = harness.Run([](common::Runtime& runtime) {
+    for (int unit = 10; unit <= 30; ++unit) WriteText(runtime, unit, "x");
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(harness.err.str(), "\r\nrun-time error F6418: OPEN(nul)\r\n- too many units connected\r\n");
+}
+
+TEST(DiskFiles, ShorterOutputReplacesLongerFile) {
+  TempDir dir;
+  WriteFile(dir.File("out"), std::string(5000, 'x'));
+  Harness harness({dir.File("out")});
+  EXPECT_EQ(harness.Run([](common::Runtime& runtime) { WriteText(runtime, 8, "short"); }), 0);
+  EXPECT_EQ(ReadFile(dir.File("out")), "short\r\n");
+}
+
+TEST(DiskFiles, OutputFileUntouchedUntilItsFirstWrite) {
+  TempDir dir;
+  WriteFile(dir.File("out"), "old");
+  Harness harness({dir.File("out")});
+  EXPECT_EQ(harness.Run([](common::Runtime& runtime) { runtime.FileName(8); }), 0);
+  EXPECT_EQ(ReadFile(dir.File("out")), "old");
+}
+
+TEST(DiskFiles, LinesEndWithCrLfOrLfAndTheLastMayHaveNone) {
+  TempDir dir;
+  WriteFile(dir.File("in"), "one\r\ntwo\nthree\rhidden\nfour");
+  Harness harness({dir.File("in")});
+  EXPECT_EQ(ReadText(harness.runtime, 7), "one");
+  EXPECT_EQ(ReadText(harness.runtime, 7), "two");
+  EXPECT_EQ(ReadText(harness.runtime, 7), "three");  // a lone CR ends the fields of its line
+  EXPECT_EQ(ReadText(harness.runtime, 7), "four");
+  EXPECT_EQ(ReadText(harness.runtime, 7, AtEnd::kBranch), "<end>");
+  try {
+    ReadText(harness.runtime, 7);
+    FAIL();
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), ErrorNumber::kEndOfFile);
+  }
+}
+
+TEST(DiskFiles, WriteToAFullDeviceFails) {
+  // A small output fits the buffer, so the CLOSE at exit reports it; a large
+  // one fails at the WRITE that fills the buffer.
+  struct Row {
+    int lines;
+    std::string statement;
+  } rows[] = {{1, "CLOSE"}, {400, "WRITE"}};
+  for (const Row& row : rows) {
+    Harness harness({"/dev/full"});
+    int code = harness.Run([&](common::Runtime& runtime) {
+      for (int i = 0; i < row.lines; ++i) WriteText(runtime, 9, "a line of text");
+      runtime.Stop();
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(harness.err.str(), "\r\nrun-time error F6422: " + row.statement + "(/dev/full)\r\n- no space left on device\r\n");
+  }
+  Harness unformatted({"/dev/full"});
+  EXPECT_EQ(unformatted.Run([](common::Runtime& runtime) {
+    std::byte record[16] = {};
+    runtime.WriteRecord(9, record);
+  }), 1);
+  EXPECT_EQ(unformatted.err.str(), "\r\nrun-time error F6422: CLOSE(/dev/full)\r\n- no space left on device\r\n");
+}
+
+TEST(Screen, CarriageControl) {
+  struct Row {
+    std::vector<std::string> lines;
+    std::string shown;
+  } rows[] = {
+      {{" first"}, "first"},
+      {{" a", " b"}, "a\r\nb"},
+      {{"0a"}, "\r\na"},
+      {{" a", "0b"}, "a\r\n\r\nb"},
+      {{"1a"}, "\r\n\f\b \ra"},
+      {{" a", "1b"}, "a\r\n\f\b \rb"},
+      {{"+a"}, "\ra"},
+      {{" a", "+b"}, "a\rb"},
+      {{" a", ""}, "a\r\n"},
+      {{"xa"}, "a"},
+  };
+  for (const Row& row : rows) {
+    Harness harness({});
+    for (const std::string& line : row.lines) WriteText(harness.runtime, 6, line);
+    EXPECT_EQ(harness.out.str(), row.shown) << row.lines.back();
+  }
+}
+
+TEST(Screen, StopsAndExitCodes) {
+  struct Row {
+    std::function<void(common::Runtime&)> body;
+    int code;
+    std::string out;
+  } rows[] = {
+      {[](common::Runtime& r) { WriteText(r, 6, " DONE"); r.Stop(); }, 0,
+       "DONE\r\nStop - Program terminated.\r\n\r\n"},
+      {[](common::Runtime& r) { WriteText(r, 6, " BAD DATA"); r.StopDataError(); }, 2,
+       "BAD DATA\r\nStop - Program terminated.\r\n\r\n"},
+      {[](common::Runtime& r) { WriteText(r, 6, " RETURN"); }, 0, "RETURN\r\n"},
+      {[](common::Runtime&) { throw common::MathDomainError(); }, 1, ""},
+  };
+  for (const Row& row : rows) {
+    Harness harness({});
+    EXPECT_EQ(harness.Run(row.body), row.code);
+    EXPECT_EQ(harness.out.str(), row.out);
+  }
+  Harness math({});
+  math.Run([](common::Runtime&) { common::CheckedSqrt(-1.0); });
+  EXPECT_EQ(math.err.str(), "\r\nrun-time error M6201: MATH\r\n- sqrt: DOMAIN error\r\n");
+}
+
+TEST(Keyboard, LinesAndTheirLimits) {
+  Harness harness({}, "7\r\n" + std::string(133, '1') + "\nlast\x1A\n");
+  EXPECT_EQ(ReadText(harness.runtime, 5), "7");
+  try {
+    ReadText(harness.runtime, 5);
+    FAIL();
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Report(), "\r\nrun-time error F6407: READ(CON)\r\n- terminal buffer overflow\r\n");
+  }
+  EXPECT_EQ(ReadText(harness.runtime, 5, AtEnd::kBranch), "<end>");  // Ctrl-Z ends the input
+}
+
+TEST(Keyboard, ReadEndsAPendingScreenLine) {
+  Harness harness({}, "1\n");
+  WriteText(harness.runtime, 6, " ANSWER:");
+  ReadText(harness.runtime, 5);
+  WriteText(harness.runtime, 6, " NEXT");
+  EXPECT_EQ(harness.out.str(), "ANSWER:\r\nNEXT");
+}
+
+TEST(Units, FileAtExitIsClosedInSlotOrderAndFlushed) {
+  TempDir dir;
+  Harness harness({dir.File("a"), dir.File("b")});
+  int code = harness.Run([](common::Runtime& runtime) {
+    WriteText(runtime, 9, "nine");
+    std::byte record[2] = {std::byte{1}, std::byte{2}};
+    runtime.WriteRecord(3, record);
+    runtime.Stop();
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadFile(dir.File("a")), "nine\r\n");
+  EXPECT_EQ(ReadFile(dir.File("b")), std::string("\x4B\x02\x01\x02\x02\x82", 6));
+  EXPECT_EQ(harness.out.str(), "Stop - Program terminated.\r\n\r\n");
+}
+
+}  // namespace
