@@ -1,0 +1,51 @@
+// The run of hourprep: start-up, the day loop and the hour loop over the
+// held surface record, the consistency checks, the daily records of the
+// hourly met file, and the end of the run.
+#pragma once
+
+#include "common/runtime.h"
+#include "hourprep/met_file.h"
+#include "hourprep/mixing_height.h"
+#include "hourprep/solar_geometry.h"
+#include "hourprep/stability.h"
+#include "hourprep/surface_record.h"
+#include "hourprep/wind_flow.h"
+
+namespace hourprep {
+
+// Units of the run.
+inline constexpr int kScreenUnit = 6;
+inline constexpr int kMixingHeightUnit = 7;
+inline constexpr int kSurfaceUnit = 8;
+inline constexpr int kMetFileUnit = 9;
+
+// The run-wide values of one hourprep run.
+struct RunState {
+  bool end_of_surface_file = false;
+  int IREC = 1;                 // line number of the held record minus one
+  int loop_month = 1;
+  int requested_station = 0;    // station of the opening record
+  int first_year = 0;           // year of the opening record
+  int days_in_year = 365;
+  int leap_column = 1;
+  int loop_day = 0;
+  int IMO = 0;
+  int closing_day = 0;
+  SurfaceRecord held;
+  int mixing_station = 0;       // from the second daily mixing-height record
+  int mixing_year = 0;
+  MixingHeightWindow window;
+  StationTerms station;
+  DayTerms day;
+  StabilityState stability;
+  WindState wind;
+  MixingHeightState mixing;
+  DailyRecord daily;            // not cleared between days: a skipped hour keeps its slots
+  bool day_written = false;
+};
+
+// Runs hourprep over `runtime`'s units; ends with a stop (StopRequest) or a
+// run-time error, as the programs' top level expects.
+void RunHourprep(common::Runtime& runtime, RunState& state);
+
+}  // namespace hourprep

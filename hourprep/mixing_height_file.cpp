@@ -1,0 +1,34 @@
+// Record layouts of the mixing-height file.
+#include "hourprep/mixing_height_file.h"
+
+#include "common/layout.h"
+
+namespace hourprep {
+
+void ReadMixingHeightHeader(common::Runtime& runtime, int unit, MixingHeightHeader& header) {
+  using namespace common;
+  static const Layout layout = {IntField(5), IntField(2), Skip(1), RealField(10, 1), RealField(10, 1),
+                                RealField(2, 0)};
+  const InTarget targets[] = {&header.station, &header.year, &header.latitude, &header.longitude, &header.zone};
+  runtime.Read(unit, layout, targets);
+}
+
+bool ReadMixingHeightDay(common::Runtime& runtime, int unit, bool with_station, MixingHeightDay& day,
+                         common::AtEnd at_end) {
+  using namespace common;
+  static const Layout with_station_layout = {IntField(5), IntField(2), Skip(5), RealField(5, 0), Skip(13),
+                                             RealField(5, 0)};
+  static const Layout heights_layout = {Skip(12), RealField(5, 0), Skip(13), RealField(5, 0)};
+  MixingHeightDay read = day;
+  if (with_station) {
+    const InTarget targets[] = {&read.station, &read.year, &read.morning, &read.afternoon};
+    if (!runtime.Read(unit, with_station_layout, targets, at_end)) return false;
+  } else {
+    const InTarget targets[] = {&read.morning, &read.afternoon};
+    if (!runtime.Read(unit, heights_layout, targets, at_end)) return false;
+  }
+  day = read;
+  return true;
+}
+
+}  // namespace hourprep
