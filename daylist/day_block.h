@@ -1,0 +1,25 @@
+// The listing's text layouts: the header line and the 18-line block of one day, with their value lists.
+#pragma once
+
+#include <vector>
+
+#include "common/layout.h"
+#include "daylist/met_record.h"
+
+namespace daylist {
+
+// One line: a carriage-control blank, the surface station (i5), the surface
+// year (i2), the mixing-height station (i5) and the mixing-height year (i2),
+// two blanks between them.
+common::Layout HeaderLineLayout();
+std::vector<common::OutValue> HeaderLineValues(const HeaderRecord& header);
+
+// The 18 lines of one day: the date line, the hour labels, an empty line,
+// then two rows (hours 1-12 and 13-24) each of ISTAB, AWS, TEMP, AFV, AFVR,
+// HLH1 and HLH2, and a closing empty line.
+common::Layout DayBlockLayout();
+// The day's values in the order the block's fields take them: JYR, IMO,
+// JDAY, then the 24 hours of each array.
+std::vector<common::OutValue> DayBlockValues(const DailyRecord& day);
+
+}  // namespace daylist

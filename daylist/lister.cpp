@@ -1,0 +1,22 @@
+// Reads the hourly met file record by record and writes its listing through the runtime.
+#include "daylist/lister.h"
+
+#include "daylist/day_block.h"
+#include "daylist/met_record.h"
+
+namespace daylist {
+
+void ListMetFile(common::Runtime& runtime) {
+  HeaderBytes header_bytes{};
+  runtime.ReadRecord(kMetFileUnit, header_bytes, common::AtEnd::kError);
+  runtime.Write(kScreenUnit, HeaderLineLayout(), HeaderLineValues(DecodeHeaderRecord(header_bytes)));
+
+  const common::Layout day_block = DayBlockLayout();
+  DailyBytes day_bytes{};
+  while (runtime.ReadRecord(kMetFileUnit, day_bytes, common::AtEnd::kBranch)) {
+    runtime.Write(kScreenUnit, day_block, DayBlockValues(DecodeDailyRecord(day_bytes)));
+  }
+  runtime.Stop();
+}
+
+}  // namespace daylist
