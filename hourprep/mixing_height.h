@@ -1,0 +1,36 @@
+// Hourly mixing heights interpolated in time between sunrise, 14:00, sunset,
+// midnight and 14:00 of the next day from the daily morning and afternoon values.
+#pragma once
+
+namespace hourprep {
+
+// Morning and afternoon mixing heights of the previous, current and next day,
+// in the unit of the mixing-height file. At the 24th hour the driver has
+// already moved it on by one day.
+struct MixingHeightWindow {
+  float previous_morning = 0.0f;  // carried along, used by nothing here
+  float previous_afternoon = 0.0f;
+  float current_morning = 0.0f;
+  float current_afternoon = 0.0f;
+  float next_morning = 0.0f;
+  float next_afternoon = 0.0f;
+};
+
+// The category of the last hour before sunrise, carried across days; 0 at
+// the start of the run.
+struct MixingHeightState {
+  int pre_sunrise_category = 0;
+};
+
+// `HLH` of one hour: row 1 and row 2.
+struct MixingHeights {
+  float HLH1 = 0.0f;
+  float HLH2 = 0.0f;
+};
+
+// Mixing heights of hour `hour` (1..23, or 0 for the 24th hour) from the
+// day's sunrise and sunset and the hour's final stability category.
+MixingHeights InterpolateHour(int hour, float sunrise, float sunset, int category,
+                              const MixingHeightWindow& window, MixingHeightState& state);
+
+}  // namespace hourprep

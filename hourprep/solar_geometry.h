@@ -1,0 +1,51 @@
+// Sun of the station: station terms once per run, day terms (julian day,
+// declination, solar noon, sunrise, sunset) once per day, solar elevation per hour.
+#pragma once
+
+namespace hourprep {
+
+// Terms of the station's position, fixed for the whole run.
+struct StationTerms {
+  float latitude_radians = 0.0f;
+  float sin_latitude = 0.0f;
+  float cos_latitude = 0.0f;
+  float clock_shift = 0.0f;  // hours; positive when west of the zone meridian
+  float angle_shift = 0.0f;  // degrees; the same offset with the opposite sign
+};
+
+// Terms of one day, held for all of its 24 hours.
+struct DayTerms {
+  float julian_day = 0.0f;        // day of the year, a whole number
+  float day_angle = 0.0f;         // d, radians
+  float double_day_angle = 0.0f;  // 2d, radians
+  float sin_d = 0.0f;
+  float cos_d = 0.0f;
+  float sin_2d = 0.0f;
+  float cos_2d = 0.0f;
+  float solar_longitude = 0.0f;  // degrees, not reduced to 0..360
+  float sin_declination = 0.0f;
+  float cos_declination = 0.0f;
+  float solar_noon = 0.0f;       // local standard time at the zone meridian, hours
+  float q = 0.0f;                // cosine of the hour angle at sunrise
+  float half_day_length = 0.0f;  // hours
+  float sunrise = 0.0f;          // local standard time, hours
+  float sunset = 0.0f;           // local standard time, hours
+};
+
+// Station terms from latitude (degrees north), longitude (degrees west) and
+// zone (hours behind universal time, west positive).
+StationTerms SetUpStation(float latitude, float longitude, float zone);
+
+// Day of the year from the cumulative-day table: `leap_column` 2 selects the
+// 366-day column, any other value the 365-day column. A month outside 1..12
+// contributes 0 days.
+float JulianDay(int month, int day_of_month, int leap_column);
+
+// Day terms for the date of the day's first surface record. Throws
+// common::MathDomainError where the sun does not rise or set on that day.
+DayTerms SetUpDay(const StationTerms& station, int month, int day_of_month, int leap_column);
+
+// Solar elevation in degrees at hour `hour` of local standard time.
+float SolarElevation(const StationTerms& station, const DayTerms& day, int hour);
+
+}  // namespace hourprep

@@ -1,0 +1,113 @@
+// Turner net radiation index, wind-speed class, stability table and the
+// one-step limit of the stability category.
+#include "hourprep/stability.h"
+
+#include <array>
+#include <cstddef>
+
+namespace hourprep {
+namespace {
+
+constexpr int kOvercast = 10;
+constexpr int kLowCeiling = 70;    // hundreds of feet
+constexpr int kHighCeiling = 160;  // hundreds of feet
+constexpr int kMaxClearDayCover = 5;
+constexpr int kMaxClearNightCover = 4;
+constexpr int kMaxWindSpeedClass = 12;
+
+// Elevation thresholds in the order tested, degrees.
+constexpr std::array<float, 3> kElevationThresholds = {60.0f, 35.0f, 15.0f};
+
+// Rows by wind-speed class 1..12, columns by net radiation index -2..4.
+constexpr std::array<std::array<int, 7>, 12> kStabilityTable = {{
+    {7, 6, 4, 3, 2, 1, 1},
+    {7, 6, 4, 3, 2, 2, 1},
+    {7, 6, 4, 3, 2, 2, 1},
+    {6, 5, 4, 4, 3, 2, 1},
+    {6, 5, 4, 4, 3, 2, 1},
+    {6, 5, 4, 4, 3, 2, 2},
+    {5, 4, 4, 4, 3, 2, 2},
+    {5, 4, 4, 4, 3, 3, 2},
+    {5, 4, 4, 4, 3, 3, 2},
+    {5, 4, 4, 4, 4, 3, 3},
+    {4, 4, 4, 4, 4, 3, 3},
+    {4, 4, 4, 4, 4, 4, 3},
+}};
+
+}  // namespace
+
+bool IsOvercastLowCeiling(int cloud_cover, int ceiling_height) {
+  return cloud_cover == kOvercast && ceiling_height < kLowCeiling;
+}
+
+bool IsDaytime(const DayTerms& day, int hour) {
+  if (hour == 0) return false;
+  // Subtle: both comparisons are strict and made between the hour as a
+  // 32-bit real and the stored 32-bit sunrise and sunset.
+  const float h = static_cast<float>(hour);
+  return day.sunrise < h && h < day.sunset;
+}
+
+int InsolationClass(float solar_elevation) {
+  int band = 1;
+  for (float threshold : kElevationThresholds) {
+    if (solar_elevation > threshold) return 5 - band;
+    ++band;
+  }
+  return 5 - band;
+}
+
+int DaytimeIndex(int insolation_class, int cloud_cover, int ceiling_height) {
+  if (cloud_cover <= kMaxClearDayCover) return insolation_class;
+  int index = insolation_class - 1;
+  if (ceiling_height < kLowCeiling) {
+    index = insolation_class - 2;
+  } else if (ceiling_height < kHighCeiling) {
+    if (cloud_cover == kOvercast) index = insolation_class - 2;
+  } else {
+    index = cloud_cover == kOvercast ? insolation_class - 1 : insolation_class;
+  }
+  return index < 1 ? 1 : index;
+}
+
+int NightIndex(int cloud_cover) { return cloud_cover <= kMaxClearNightCover ? -2 : -1; }
+
+int NetRadiationIndex(const StationTerms& station, const DayTerms& day,
+                      const StabilityInputs& inputs) {
+  if (IsOvercastLowCeiling(inputs.cloud_cover, inputs.ceiling_height)) return 0;
+  if (!IsDaytime(day, inputs.hour)) return NightIndex(inputs.cloud_cover);
+  const float elevation = SolarElevation(station, day, inputs.hour);
+  return DaytimeIndex(InsolationClass(elevation), inputs.cloud_cover, inputs.ceiling_height);
+}
+
+int WindSpeedClass(int wind_speed_knots) {
+  if (wind_speed_knots <= 1) return 1;
+  if (wind_speed_knots > kMaxWindSpeedClass) return kMaxWindSpeedClass;
+  return wind_speed_knots;
+}
+
+int TableCategory(int wind_speed_class, int net_radiation_index) {
+  const auto row = static_cast<std::size_t>(wind_speed_class - 1);
+  const auto column = static_cast<std::size_t>(net_radiation_index + 2);
+  return kStabilityTable.at(row).at(column);
+}
+
+int LimitCategory(int category, int loop_day, int loop_hour, StabilityState& state) {
+  if (loop_day == 1 && loop_hour == 1) state.previous_category = category;
+  if (category - state.previous_category > 1) {
+    category = state.previous_category + 1;
+  } else if (state.previous_category - category > 1) {
+    category = state.previous_category - 1;
+  }
+  state.previous_category = category;
+  return category;
+}
+
+int ClassifyHour(const StationTerms& station, const DayTerms& day, const StabilityInputs& inputs,
+                 int loop_day, int loop_hour, StabilityState& state) {
+  const int index = NetRadiationIndex(station, day, inputs);
+  const int category = TableCategory(WindSpeedClass(inputs.wind_speed_knots), index);
+  return LimitCategory(category, loop_day, loop_hour, state);
+}
+
+}  // namespace hourprep
