@@ -11,12 +11,41 @@ namespace common {
 // the line end (so it may be shorter than the width); the caller has stopped
 // it at a comma. Blanks and tabs are ignored wherever they stand. Throws
 // ConversionError (F6100, F6101, F6103, F6104).
+//
+// Integer: optional sign, then digits; empty or a sign alone reads 0. A bad
+// character is reported (F6101) before an out-of-range value (F6100).
 std::int32_t ParseIntegerField(std::string_view text);
+// Real: optional sign, digits with at most one point, optional exponent (E or
+// D in either case, or a bare sign after at least one digit, then an optional
+// sign and digits; an exponent without digits counts as 0). Without a point
+// the digits are divided by 10^decimals; a point overrides that. The decimal
+// value is rounded once to the nearest float. Empty, a sign alone, or a point
+// alone read 0.0; a zero value is always +0.0. A bad character is reported
+// (F6103) before a value beyond the float range (F6104); a value too small
+// for a float reads as the nearest float (denormal or 0.0).
 float ParseRealField(std::string_view text, int decimals);
 
-// Output: appends the field's text to `line`.
+// Output: appends the field's text to `line`. A text longer than `width`
+// becomes `width` asterisks.
+// Integer (Iw.m): minus sign, digits zero-padded to at least `min_digits`;
+// a zero with `min_digits` 0 prints no digit (all blanks).
 void AppendIntegerField(std::string& line, std::int32_t value, int width, int min_digits);
+// Real (Fw.d): the exact value rounded to `decimals` places, halves away from
+// zero, at most 7 significant digits (further digits print as 0). Infinities
+// and NaNs print asterisks.
 void AppendRealField(std::string& line, float value, int width, int decimals);
+// Character: right-justified when `width` exceeds the text, cut to its leftmost
+// `width` characters otherwise; `width` 0 writes the whole text.
 void AppendCharField(std::string& line, std::string_view value, int width);
+
+// The two ways of writing a real field, exposed so that tests can check that
+// they agree. AppendRealField uses the fast one when it applies.
+namespace fields_detail {
+// Exact, for the common case |value| < 10^7 and 0 <= decimals <= 7; returns
+// false (and appends nothing) when it does not apply.
+bool AppendRealFieldFast(std::string& line, float value, int width, int decimals);
+// Exact for every value, from the float's full decimal expansion.
+void AppendRealFieldExact(std::string& line, float value, int width, int decimals);
+}  // namespace fields_detail
 
 }  // namespace common

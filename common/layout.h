@@ -51,6 +51,10 @@ using InTarget = std::variant<std::int32_t*, float*, std::span<char>>;
 
 // Output: the lines (records) that one WRITE statement produces, without any
 // line end. On a terminal the first character of each is carriage control.
+// Skipped columns become blanks only when later text follows on the line. A
+// character field of width 0 writes the whole string. A repeat count on a
+// field is a group of one (Repeat(12, {RealField(5, 0)})), so it counts as a
+// top-level group for resumption.
 // Throws std::logic_error when a value does not suit its field or when a
 // layout with values left over has no field at all.
 std::vector<std::string> FormatRecords(const Layout& layout, std::span<const OutValue> values);
@@ -59,9 +63,13 @@ std::vector<std::string> FormatRecords(const Layout& layout, std::span<const Out
 // first line, already cut at its line end (CR or LF). `next_line` is called for
 // each further line the statement needs (record break, or a layout resumed
 // with variables left over); it returns nothing at end of file, and then
-// ParseRecords returns false with the variables filled so far. Conversion
-// failures throw ConversionError. A literal in an input layout throws
-// std::logic_error.
+// ParseRecords returns false with the variables filled so far. Reading stops
+// as soon as the last variable is filled (a record break after it reads no
+// line); the caller skips the rest of the current line. A comma ends an
+// integer or real field early and is consumed. Conversion failures throw
+// ConversionError. A literal anywhere in an input layout, a variable of the
+// wrong kind for its field, or a layout with variables left over but no field
+// throws std::logic_error.
 bool ParseRecords(const Layout& layout, std::string_view first,
                   const std::function<std::optional<std::string_view>()>& next_line,
                   std::span<const InTarget> targets);

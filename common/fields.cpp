@@ -1,0 +1,297 @@
+// Conversion of one fixed-column field between its text and its value.
+#include "common/fields.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/io_error.h"
+
+namespace common {
+
+namespace {
+
+bool IsIgnored(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Significant mantissa digits kept for the conversion to float. Every decimal
+// number that lies exactly halfway between two floats has fewer than 120
+// significant digits, so 200 digits plus a sticky digit standing for any
+// non-zero digits dropped after them decide the rounding exactly.
+constexpr int kKeptDigits = 200;
+// Exponents are saturated here: with at most a few thousand mantissa digits
+// this is far outside the float range either way.
+constexpr std::int64_t kExponentLimit = 10'000'000;
+
+// `text` right-justified in `width` columns, or `width` asterisks if longer.
+void AppendJustified(std::string& line, std::string_view text, int width) {
+  if (width <= 0) return;
+  std::size_t w = static_cast<std::size_t>(width);
+  if (text.size() > w) {
+    line.append(w, '*');
+    return;
+  }
+  line.append(w - text.size(), ' ');
+  line.append(text);
+}
+
+constexpr double kPowerOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+constexpr std::uint64_t kIntPowerOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+}  // namespace
+
+std::int32_t ParseIntegerField(std::string_view text) {
+  std::int64_t magnitude = 0;
+  bool negative = false;
+  bool sign_seen = false;
+  bool digit_seen = false;
+  bool overflow = false;
+  for (char c : text) {
+    if (IsIgnored(c)) continue;
+    if ((c == '+' || c == '-') && !sign_seen && !digit_seen) {
+      sign_seen = true;
+      negative = c == '-';
+    } else if (IsDigit(c)) {
+      digit_seen = true;
+      if (!overflow) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > std::int64_t{1} << 31) overflow = true;
+      }
+    } else {
+      // Subtle: a bad character anywhere wins over an overflow seen earlier.
+      throw ConversionError(ErrorNumber::kInvalidInteger);
+    }
+  }
+  std::int64_t value = negative ? -magnitude : magnitude;
+  if (overflow || value > INT32_MAX || value < INT32_MIN) {
+    throw ConversionError(ErrorNumber::kIntegerOverflow);
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+float ParseRealField(std::string_view text, int decimals) {
+  enum class State { kStart, kMantissa, kExponentStart, kExponentDigits };
+  State state = State::kStart;
+  bool negative = false;
+  bool point = false;
+  bool mantissa_digit = false;  // at least one mantissa digit, zeros included
+  std::int64_t fraction_digits = 0;
+  char digits[kKeptDigits + 1];
+  int kept = 0;                 // significant digits in `digits` (no leading zeros)
+  std::int64_t dropped = 0;     // significant digits beyond kKeptDigits
+  bool dropped_nonzero = false;
+  bool exponent_negative = false;
+  std::int64_t exponent = 0;
+
+  for (char c : text) {
+    if (IsIgnored(c)) continue;
+    switch (state) {
+      case State::kStart:
+        state = State::kMantissa;
+        if (c == '+' || c == '-') {
+          negative = c == '-';
+          continue;
+        }
+        [[fallthrough]];
+      case State::kMantissa:
+        if (IsDigit(c)) {
+          mantissa_digit = true;
+          if (point) ++fraction_digits;
+          if (kept == 0 && c == '0') continue;  // leading zero
+          if (kept < kKeptDigits) {
+            digits[kept++] = c;
+          } else {
+            ++dropped;
+            dropped_nonzero = dropped_nonzero || c != '0';
+          }
+        } else if (c == '.' && !point) {
+          point = true;
+        } else if ((c == 'E' || c == 'e' || c == 'D' || c == 'd') && mantissa_digit) {
+          state = State::kExponentStart;
+        } else if ((c == '+' || c == '-') && mantissa_digit) {
+          exponent_negative = c == '-';
+          state = State::kExponentDigits;
+        } else {
+          throw ConversionError(ErrorNumber::kInvalidReal);
+        }
+        continue;
+      case State::kExponentStart:
+        state = State::kExponentDigits;
+        if (c == '+' || c == '-') {
+          exponent_negative = c == '-';
+          continue;
+        }
+        [[fallthrough]];
+      case State::kExponentDigits:
+        if (!IsDigit(c)) throw ConversionError(ErrorNumber::kInvalidReal);
+        exponent = std::min(exponent * 10 + (c - '0'), kExponentLimit);
+        continue;
+    }
+  }
+  if (kept == 0) return 0.0f;
+
+  // value = digits * 10^scale
+  std::int64_t scale = (exponent_negative ? -exponent : exponent) -
+                       (point ? fraction_digits : static_cast<std::int64_t>(decimals)) + dropped;
+  if (dropped_nonzero) {
+    digits[kept++] = '1';
+    --scale;
+  }
+  scale = std::clamp(scale, -kExponentLimit, kExponentLimit);
+  char buffer[kKeptDigits + 32];
+  char* end = std::copy(digits, digits + kept, buffer);
+  *end++ = 'e';
+  end = std::to_chars(end, buffer + sizeof buffer - 1, scale).ptr;
+  *end = '\0';
+  // Subtle: one correctly rounded conversion straight to float; going through
+  // double first could round twice.
+  errno = 0;
+  float value = std::strtof(buffer, nullptr);
+  if (std::isinf(value)) throw ConversionError(ErrorNumber::kRealOverflow);
+  if (value == 0.0f) return 0.0f;
+  return negative ? -value : value;
+}
+
+void AppendIntegerField(std::string& line, std::int32_t value, int width, int min_digits) {
+  if (width <= 0) return;
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
+                                      : static_cast<std::uint32_t>(value);
+  char reversed[10];
+  int count = 0;
+  while (magnitude != 0) {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  }
+  int digits = std::max(count, min_digits);
+  int length = digits + (value < 0 ? 1 : 0);
+  if (length > width) {
+    line.append(static_cast<std::size_t>(width), '*');
+    return;
+  }
+  line.append(static_cast<std::size_t>(width - length), ' ');
+  if (value < 0) line.push_back('-');
+  line.append(static_cast<std::size_t>(digits - count), '0');
+  while (count > 0) line.push_back(reversed[--count]);
+}
+
+namespace fields_detail {
+
+bool AppendRealFieldFast(std::string& line, float value, int width, int decimals) {
+  if (decimals < 0 || decimals > 7) return false;
+  double magnitude = std::fabs(static_cast<double>(value));
+  if (!(magnitude < 1e7)) return false;  // NaN included
+
+  // Integer digits of the exact value, by exact comparisons.
+  int integer_digits = 0;
+  while (integer_digits < 7 && magnitude >= kPowerOfTen[integer_digits]) ++integer_digits;
+  // Decimals actually kept: at most 7 significant digits. A value below 1 has
+  // its first significant digit at decimal 1 or later, so 7 decimals fit.
+  int kept = decimals;
+  if (integer_digits > 0 && integer_digits + decimals > 7) kept = 7 - integer_digits;
+  // Subtle: exact, since a 24-bit mantissa times 5^7 (< 2^17) fits in 53
+  // bits; std::round takes halves away from zero.
+  double scaled = std::round(magnitude * kPowerOfTen[kept]);
+  auto units = static_cast<std::uint64_t>(scaled);
+  std::uint64_t integer_part = units / kIntPowerOfTen[kept];
+  std::uint64_t fraction_part = units % kIntPowerOfTen[kept];
+
+  char text[32];
+  int length = 0;
+  if (value < 0 && units != 0) text[length++] = '-';
+  if (integer_part != 0) {
+    char* end = std::to_chars(text + length, text + sizeof text, integer_part).ptr;
+    length = static_cast<int>(end - text);
+  } else if (value == 0 || decimals == 0) {
+    text[length++] = '0';
+  }
+  text[length++] = '.';
+  for (int i = kept - 1; i >= 0; --i) {
+    text[length + i] = static_cast<char>('0' + fraction_part % 10);
+    fraction_part /= 10;
+  }
+  length += kept;
+  for (int i = kept; i < decimals; ++i) text[length++] = '0';
+  AppendJustified(line, std::string_view(text, static_cast<std::size_t>(length)), width);
+  return true;
+}
+
+void AppendRealFieldExact(std::string& line, float value, int width, int decimals) {
+  if (!std::isfinite(value)) {
+    if (width > 0) line.append(static_cast<std::size_t>(width), '*');
+    return;
+  }
+  decimals = std::max(decimals, 0);
+  // Every float is a dyadic rational with at most 112 significant decimal
+  // digits, so this expansion is exact.
+  constexpr int kExpansionDigits = 150;
+  char expansion[kExpansionDigits + 16];
+  std::snprintf(expansion, sizeof expansion, "%.*e", kExpansionDigits,
+                std::fabs(static_cast<double>(value)));
+  // expansion: d.ddd...de[+-]xx, value = 0.dddd... x 10^point
+  std::string all_digits;
+  all_digits.push_back(expansion[0]);
+  all_digits.append(expansion + 2, kExpansionDigits);
+  long point = std::strtol(expansion + 3 + kExpansionDigits, nullptr, 10) + 1;
+
+  std::string kept;  // rounded significant digits; empty for a zero result
+  if (value != 0) {
+    long count = std::min<long>(point + decimals, 7);
+    if (count >= 0) {
+      kept = all_digits.substr(0, static_cast<std::size_t>(count));
+      if (all_digits[static_cast<std::size_t>(count)] >= '5') {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+        if (i > 0) {
+          ++kept[i - 1];
+        } else {
+          kept.insert(kept.begin(), '1');
+          ++point;
+        }
+      }
+    }
+  }
+
+  std::string text;
+  if (value < 0 && !kept.empty()) text.push_back('-');
+  if (!kept.empty() && point > 0) {
+    for (long i = 0; i < point; ++i) {
+      text.push_back(i < static_cast<long>(kept.size()) ? kept[static_cast<std::size_t>(i)] : '0');
+    }
+  } else if (value == 0 || decimals == 0) {
+    text.push_back('0');
+  }
+  text.push_back('.');
+  for (long j = 0; j < decimals; ++j) {
+    long index = point + j;
+    bool inside = !kept.empty() && index >= 0 && index < static_cast<long>(kept.size());
+    text.push_back(inside ? kept[static_cast<std::size_t>(index)] : '0');
+  }
+  AppendJustified(line, text, width);
+}
+
+}  // namespace fields_detail
+
+void AppendRealField(std::string& line, float value, int width, int decimals) {
+  if (!fields_detail::AppendRealFieldFast(line, value, width, decimals)) {
+    fields_detail::AppendRealFieldExact(line, value, width, decimals);
+  }
+}
+
+void AppendCharField(std::string& line, std::string_view value, int width) {
+  if (width <= 0) {
+    line.append(value);
+    return;
+  }
+  std::size_t w = static_cast<std::size_t>(width);
+  if (w > value.size()) {
+    line.append(w - value.size(), ' ');
+    line.append(value);
+  } else {
+    line.append(value.substr(0, w));
+  }
+}
+
+}  // namespace common

@@ -1,0 +1,320 @@
+// Record layouts, and the walkers that turn a layout plus a value list into
+// text lines (output) or text lines into values (input).
+#include "common/layout.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "common/fields.h"
+
+namespace common {
+
+LayoutItem IntField(int width, int min_digits) {
+  LayoutItem item;
+  item.kind = LayoutItem::Kind::kInteger;
+  item.width = width;
+  item.digits = min_digits;
+  return item;
+}
+
+LayoutItem RealField(int width, int decimals) {
+  LayoutItem item;
+  item.kind = LayoutItem::Kind::kReal;
+  item.width = width;
+  item.digits = decimals;
+  return item;
+}
+
+LayoutItem CharField(int width) {
+  LayoutItem item;
+  item.kind = LayoutItem::Kind::kCharacter;
+  item.width = width;
+  return item;
+}
+
+LayoutItem Skip(int columns) {
+  LayoutItem item;
+  item.kind = LayoutItem::Kind::kSkip;
+  item.count = columns;
+  return item;
+}
+
+LayoutItem Literal(std::string text) {
+  LayoutItem item;
+  item.kind = LayoutItem::Kind::kLiteral;
+  item.text = std::move(text);
+  return item;
+}
+
+LayoutItem RecordBreak() {
+  LayoutItem item;
+  item.kind = LayoutItem::Kind::kRecordBreak;
+  return item;
+}
+
+LayoutItem Repeat(int count, std::vector<LayoutItem> items) {
+  LayoutItem item;
+  item.kind = LayoutItem::Kind::kGroup;
+  item.count = count;
+  item.items = std::move(items);
+  return item;
+}
+
+namespace {
+
+using Kind = LayoutItem::Kind;
+using Items = std::span<const LayoutItem>;
+
+// Where a layout resumes when it ends with values left over: its last
+// top-level repeat group, or its beginning if it has none.
+std::size_t ResumeIndex(const Layout& layout) {
+  for (std::size_t i = layout.size(); i > 0; --i) {
+    if (layout[i - 1].kind == Kind::kGroup) return i - 1;
+  }
+  return 0;
+}
+
+bool HasLiteral(Items items) {
+  return std::any_of(items.begin(), items.end(), [](const LayoutItem& item) {
+    return item.kind == Kind::kLiteral || (item.kind == Kind::kGroup && HasLiteral(item.items));
+  });
+}
+
+// --- Output -----------------------------------------------------------------
+
+class RecordWriter {
+ public:
+  explicit RecordWriter(std::span<const OutValue> values) : values_(values) {}
+
+  std::vector<std::string> Run(const Layout& layout) {
+    const std::size_t resume = ResumeIndex(layout);
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t before = next_;
+      const bool finished = Walk(Items(layout).subspan(start));
+      if (!finished || next_ == values_.size()) break;
+      if (next_ == before) throw std::logic_error("output layout has no field for the values left");
+      EndLine();
+      start = resume;
+    }
+    EndLine();
+    return std::move(lines_);
+  }
+
+ private:
+  // Returns false when a field is met with the value list exhausted.
+  bool Walk(Items items) {
+    for (const LayoutItem& item : items) {
+      switch (item.kind) {
+        case Kind::kInteger:
+        case Kind::kReal:
+        case Kind::kCharacter:
+          if (next_ == values_.size()) return false;
+          Field(item, values_[next_++]);
+          break;
+        case Kind::kSkip:
+          pending_blanks_ += static_cast<std::size_t>(std::max(item.count, 0));
+          break;
+        case Kind::kLiteral:
+          FlushBlanks();
+          line_.append(item.text);
+          break;
+        case Kind::kRecordBreak:
+          EndLine();
+          break;
+        case Kind::kGroup:
+          for (int i = 0; i < item.count; ++i) {
+            if (!Walk(item.items)) return false;
+          }
+          break;
+      }
+    }
+    return true;
+  }
+
+  void Field(const LayoutItem& item, const OutValue& value) {
+    FlushBlanks();
+    switch (item.kind) {
+      case Kind::kInteger:
+        if (const auto* v = std::get_if<std::int32_t>(&value)) {
+          AppendIntegerField(line_, *v, item.width, item.digits);
+          return;
+        }
+        throw std::logic_error("integer field given a value that is not an integer");
+      case Kind::kReal:
+        if (const auto* v = std::get_if<float>(&value)) {
+          AppendRealField(line_, *v, item.width, item.digits);
+          return;
+        }
+        throw std::logic_error("real field given a value that is not a real");
+      case Kind::kCharacter:
+        if (const auto* v = std::get_if<std::string_view>(&value)) {
+          AppendCharField(line_, *v, item.width > 0 ? item.width : static_cast<int>(v->size()));
+          return;
+        }
+        throw std::logic_error("character field given a value that is not a string");
+      default:
+        break;
+    }
+  }
+
+  // Subtle: skipped columns become blanks only once later text is written, so
+  // a skip at the end of a line writes nothing.
+  void FlushBlanks() {
+    line_.append(pending_blanks_, ' ');
+    pending_blanks_ = 0;
+  }
+
+  void EndLine() {
+    lines_.emplace_back(line_);  // a sized copy; line_ keeps its capacity
+    line_.clear();
+    pending_blanks_ = 0;
+  }
+
+  std::span<const OutValue> values_;
+  std::size_t next_ = 0;
+  std::vector<std::string> lines_;
+  std::string line_;
+  std::size_t pending_blanks_ = 0;
+};
+
+// --- Input ------------------------------------------------------------------
+
+class RecordReader {
+ public:
+  RecordReader(std::string_view first, const std::function<std::optional<std::string_view>()>& next_line,
+               std::span<const InTarget> targets)
+      : line_(first), next_line_(next_line), targets_(targets) {}
+
+  bool Run(const Layout& layout) {
+    if (targets_.empty()) return true;
+    const std::size_t resume = ResumeIndex(layout);
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t before = next_;
+      const Outcome outcome = Walk(Items(layout).subspan(start));
+      if (outcome == Outcome::kEndOfFile) return false;
+      if (outcome == Outcome::kTargetsDone || next_ == targets_.size()) return true;
+      if (next_ == before) throw std::logic_error("input layout has no field for the variables left");
+      if (!NextLine()) return false;
+      start = resume;
+    }
+  }
+
+ private:
+  enum class Outcome { kLayoutDone, kTargetsDone, kEndOfFile };
+
+  Outcome Walk(Items items) {
+    for (const LayoutItem& item : items) {
+      switch (item.kind) {
+        case Kind::kInteger:
+        case Kind::kReal:
+        case Kind::kCharacter:
+          if (next_ == targets_.size()) return Outcome::kTargetsDone;
+          Field(item, targets_[next_++]);
+          // Subtle: unlike output, input stops at once when the variables are
+          // exhausted; a record break after the last field reads no line.
+          if (next_ == targets_.size()) return Outcome::kTargetsDone;
+          break;
+        case Kind::kSkip:
+          pos_ = std::min(line_.size(), pos_ + static_cast<std::size_t>(std::max(item.count, 0)));
+          break;
+        case Kind::kLiteral:
+          throw std::logic_error("literal in an input layout");
+        case Kind::kRecordBreak:
+          if (!NextLine()) return Outcome::kEndOfFile;
+          break;
+        case Kind::kGroup:
+          for (int i = 0; i < item.count; ++i) {
+            Outcome outcome = Walk(item.items);
+            if (outcome != Outcome::kLayoutDone) return outcome;
+          }
+          break;
+      }
+    }
+    return Outcome::kLayoutDone;
+  }
+
+  // The text of a numeric field: the next `width` columns, cut at the line end
+  // and at a comma, which is consumed.
+  std::string_view NumericText(int width) {
+    std::string_view text = line_.substr(pos_, static_cast<std::size_t>(std::max(width, 0)));
+    std::size_t comma = text.find(',');
+    if (comma != std::string_view::npos) {
+      text = text.substr(0, comma);
+      pos_ += comma + 1;
+    } else {
+      pos_ += text.size();
+    }
+    return text;
+  }
+
+  void Field(const LayoutItem& item, const InTarget& target) {
+    switch (item.kind) {
+      case Kind::kInteger:
+        if (auto* const* v = std::get_if<std::int32_t*>(&target)) {
+          **v = ParseIntegerField(NumericText(item.width));
+          return;
+        }
+        throw std::logic_error("integer field given a variable that is not an integer");
+      case Kind::kReal:
+        if (auto* const* v = std::get_if<float*>(&target)) {
+          **v = ParseRealField(NumericText(item.width), item.digits);
+          return;
+        }
+        throw std::logic_error("real field given a variable that is not a real");
+      case Kind::kCharacter:
+        if (const auto* v = std::get_if<std::span<char>>(&target)) {
+          CharacterField(item.width, *v);
+          return;
+        }
+        throw std::logic_error("character field given a variable that is not a character buffer");
+      default:
+        break;
+    }
+  }
+
+  // Columns beyond the line end count as blanks.
+  void CharacterField(int width, std::span<char> variable) {
+    const std::size_t length = variable.size();
+    const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : length;
+    // w > L: the last L of the w columns; otherwise the w columns, blank-filled.
+    const std::size_t first = w > length ? pos_ + (w - length) : pos_;
+    const std::size_t taken = std::min(w, length);
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::size_t column = first + i;
+      variable[i] = i < taken && column < line_.size() ? line_[column] : ' ';
+    }
+    pos_ = std::min(line_.size(), pos_ + w);
+  }
+
+  bool NextLine() {
+    std::optional<std::string_view> next = next_line_();
+    if (!next) return false;
+    line_ = *next;
+    pos_ = 0;
+    return true;
+  }
+
+  std::string_view line_;
+  std::size_t pos_ = 0;
+  const std::function<std::optional<std::string_view>()>& next_line_;
+  std::span<const InTarget> targets_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::string> FormatRecords(const Layout& layout, std::span<const OutValue> values) {
+  return RecordWriter(values).Run(layout);
+}
+
+bool ParseRecords(const Layout& layout, std::string_view first,
+                  const std::function<std::optional<std::string_view>()>& next_line,
+                  std::span<const InTarget> targets) {
+  if (HasLiteral(layout)) throw std::logic_error("literal in an input layout");
+  return RecordReader(first, next_line, targets).Run(layout);
+}
+
+}  // namespace common
