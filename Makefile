@@ -4,7 +4,7 @@ SAN_BUILD  ?= build-sanitize
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test test-sanitize bench demo clean
+.PHONY: all build test test-sanitize bench demo fuzz clean
 
 all: build
 
@@ -22,6 +22,10 @@ test-sanitize:
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The whole chain on the bundled sample year; outputs in $(BUILD)/demo.
+demo: build
+	bash tools/run_demo.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)

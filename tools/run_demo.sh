@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs the whole chain on the bundled sample year: unpakr's edit option,
+# unpakr's expansion option, hourprep, daylist. Outputs go to BUILD/demo.
+set -euo pipefail
+build=${1:-build}
+bin=$build/bin
+out=$build/demo
+examples=examples
+mkdir -p "$out"
+rm -f "$out"/*
+
+echo "== unpakr, edit option (answer 0): report of missing values"
+echo 0 | "$bin/unpakr" "$examples/sample_1989.cmp" > "$out/edit_report.txt"
+echo "== unpakr, expansion option (answer 1): card images"
+echo 1 | "$bin/unpakr" "$examples/sample_1989.cmp" "$out/sample_1989.cd144" > "$out/expansion.txt"
+echo "== hourprep: hourly met file"
+"$bin/hourprep" "$out/sample_1989.cd144" "$examples/sample_1989.mh" "$out/sample_1989.met" > "$out/hourprep.txt"
+echo "== daylist: listing"
+"$bin/daylist" "$out/sample_1989.met" > "$out/listing.txt"
+
+echo
+echo "Outputs in $out:"
+for f in edit_report.txt expansion.txt sample_1989.cd144 hourprep.txt sample_1989.met listing.txt; do
+  printf '  %-20s %9d bytes\n' "$f" "$(wc -c < "$out/$f")"
+done
+echo
+echo "hourprep said:"
+tr -d '\r' < "$out/hourprep.txt" | sed 's/^/  /'
+echo
+echo "The first days of the listing ($out/listing.txt):"
+tr -d '\r' < "$out/listing.txt" | head -n 38
