@@ -44,6 +44,14 @@ constexpr std::uint64_t kIntPowerOfTen[] = {1, 10, 100, 1000, 10000, 100000, 100
 }  // namespace
 
 std::int32_t ParseIntegerField(std::string_view text) {
+  // Fast path for the usual field: leading blanks, then at most nine digits.
+  std::size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  std::size_t end = start;
+  std::int32_t quick = 0;
+  while (end < text.size() && end - start < 9 && IsDigit(text[end])) quick = quick * 10 + (text[end++] - '0');
+  if (end == text.size()) return quick;
+
   std::int64_t magnitude = 0;
   bool negative = false;
   bool sign_seen = false;

@@ -42,8 +42,7 @@ std::string_view StatementText(Statement statement) {
 
 RunTimeError::RunTimeError(ErrorNumber number, Statement statement, std::string file_name)
     : number_(number), statement_(statement), file_name_(std::move(file_name)) {
-  what_ = "F" + std::to_string(static_cast<int>(number_)) + std::string(StatementText(statement_)) +
-          file_name_ + ") " + std::string(ErrorMessage(number_));
+  what_ = Report();
 }
 
 std::string RunTimeError::Report() const {

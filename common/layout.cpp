@@ -185,7 +185,28 @@ class RecordReader {
  public:
   RecordReader(std::string_view first, const std::function<std::optional<std::string_view>()>& next_line,
                std::span<const InTarget> targets)
-      : line_(first), next_line_(next_line), targets_(targets) {}
+      : line_(first), comma_(first.find(',') != std::string_view::npos), next_line_(next_line), targets_(targets) {}
+
+  // A layout of fields and skips only, with a field for every variable, is
+  // read from the one line in a single pass. Returns false when the layout
+  // is not of that kind and has to be walked in full.
+  bool RunFlat(const Layout& layout) {
+    std::size_t fields = 0;
+    for (const LayoutItem& item : layout) {
+      if (item.kind == Kind::kGroup || item.kind == Kind::kRecordBreak || item.kind == Kind::kLiteral) return false;
+      if (item.kind != Kind::kSkip) ++fields;
+    }
+    if (fields < targets_.size()) return false;
+    for (const LayoutItem& item : layout) {
+      if (next_ == targets_.size()) break;
+      if (item.kind == Kind::kSkip) {
+        pos_ = std::min(line_.size(), pos_ + static_cast<std::size_t>(std::max(item.count, 0)));
+      } else {
+        Field(item, targets_[next_++]);
+      }
+    }
+    return true;
+  }
 
   bool Run(const Layout& layout) {
     if (targets_.empty()) return true;
@@ -240,7 +261,8 @@ class RecordReader {
   // and at a comma, which is consumed.
   std::string_view NumericText(int width) {
     std::string_view text = line_.substr(pos_, static_cast<std::size_t>(std::max(width, 0)));
-    std::size_t comma = text.find(',');
+    // Most lines hold no comma at all: look for one once per line, not per field.
+    std::size_t comma = comma_ ? text.find(',') : std::string_view::npos;
     if (comma != std::string_view::npos) {
       text = text.substr(0, comma);
       pos_ += comma + 1;
@@ -293,11 +315,13 @@ class RecordReader {
     std::optional<std::string_view> next = next_line_();
     if (!next) return false;
     line_ = *next;
+    comma_ = line_.find(',') != std::string_view::npos;
     pos_ = 0;
     return true;
   }
 
   std::string_view line_;
+  bool comma_;  // the current line holds a comma somewhere
   std::size_t pos_ = 0;
   const std::function<std::optional<std::string_view>()>& next_line_;
   std::span<const InTarget> targets_;
@@ -313,8 +337,10 @@ std::vector<std::string> FormatRecords(const Layout& layout, std::span<const Out
 bool ParseRecords(const Layout& layout, std::string_view first,
                   const std::function<std::optional<std::string_view>()>& next_line,
                   std::span<const InTarget> targets) {
+  RecordReader reader(first, next_line, targets);
+  if (reader.RunFlat(layout)) return true;
   if (HasLiteral(layout)) throw std::logic_error("literal in an input layout");
-  return RecordReader(first, next_line, targets).Run(layout);
+  return reader.Run(layout);
 }
 
 }  // namespace common

@@ -502,6 +502,14 @@ bool Runtime::Read(int unit, const Layout& layout, std::span<const InTarget> tar
   throw RunTimeError(ErrorNumber::kEndOfFile, Statement::kRead, source.name());
 }
 
+std::optional<std::string_view> Runtime::ReadLine(int unit, AtEnd at_end) {
+  if (closed_) throw std::logic_error("READ after the units were closed");
+  Unit& source = Find(unit, false, true);
+  std::optional<std::string_view> line = source.ReadLine();
+  if (!line && at_end == AtEnd::kError) throw RunTimeError(ErrorNumber::kEndOfFile, Statement::kRead, source.name());
+  return line;
+}
+
 void Runtime::WriteRecord(int unit, std::span<const std::byte> record) {
   if (closed_) throw std::logic_error("WRITE after the units were closed");
   Find(unit, true, false).WriteRecord(record);

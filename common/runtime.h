@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/layout.h"
@@ -49,6 +50,12 @@ class Runtime {
   // `at_end` is kBranch.
   bool Read(int unit, const Layout& layout, std::span<const InTarget> targets,
             AtEnd at_end = AtEnd::kError);
+
+  // Formatted READ of one line whose fields the caller converts itself, for
+  // readers that take fixed columns straight from the line. The line is cut
+  // at its line end and valid until the next statement on the unit. Nothing
+  // at end of file when `at_end` is kBranch.
+  std::optional<std::string_view> ReadLine(int unit, AtEnd at_end = AtEnd::kError);
 
   // Unformatted WRITE of one record of raw bytes.
   void WriteRecord(int unit, std::span<const std::byte> record);

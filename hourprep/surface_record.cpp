@@ -1,7 +1,11 @@
 // Reading card images and decoding cloud cover and ceiling.
 #include "hourprep/surface_record.h"
 
+#include <optional>
 #include <string_view>
+
+#include "common/fields.h"
+#include "common/io_error.h"
 
 namespace hourprep {
 
@@ -21,19 +25,59 @@ const common::Layout& CardLayout() {
 
 }  // namespace
 
-bool ReadSurfaceRecord(common::Runtime& runtime, int unit, SurfaceRecord& record, common::AtEnd at_end) {
+namespace {
+
+// The characters of columns [first, first + width) of `line`, counting
+// from 1; columns beyond the line end are cut off.
+std::string_view Columns(std::string_view line, std::size_t first, std::size_t width) {
+  if (first - 1 >= line.size()) return {};
+  return line.substr(first - 1, width);
+}
+
+char Column(std::string_view line, std::size_t column) { return column <= line.size() ? line[column - 1] : ' '; }
+
+}  // namespace
+
+bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record) {
   SurfaceRecord read;
-  const common::InTarget targets[] = {
-      &read.station,     &read.year,
-      &read.month,       &read.day,
-      &read.hour,        std::span<char>(&read.ceiling[0], 1),
-      std::span<char>(&read.ceiling[1], 1), std::span<char>(&read.ceiling[2], 1),
-      &read.wind_direction, &read.wind_speed,
-      &read.temperature, std::span<char>(&read.cloud_cover, 1),
-  };
-  if (!runtime.Read(unit, CardLayout(), targets, at_end)) return false;
+  if (line.find(',') != std::string_view::npos) {
+    // A comma ends a numeric field early and moves the later columns: let
+    // the layout walker follow it.
+    const common::InTarget targets[] = {
+        &read.station,     &read.year,
+        &read.month,       &read.day,
+        &read.hour,        std::span<char>(&read.ceiling[0], 1),
+        std::span<char>(&read.ceiling[1], 1), std::span<char>(&read.ceiling[2], 1),
+        &read.wind_direction, &read.wind_speed,
+        &read.temperature, std::span<char>(&read.cloud_cover, 1),
+    };
+    common::ParseRecords(CardLayout(), line, [] { return std::optional<std::string_view>(); }, targets);
+  } else {
+    // Subtle: without a comma every field stands in its own columns, so
+    // taking them straight from the line reads exactly what the layout reads.
+    read.station = common::ParseIntegerField(Columns(line, 1, 5));
+    read.year = common::ParseIntegerField(Columns(line, 6, 2));
+    read.month = common::ParseIntegerField(Columns(line, 8, 2));
+    read.day = common::ParseIntegerField(Columns(line, 10, 2));
+    read.hour = common::ParseIntegerField(Columns(line, 12, 2));
+    read.ceiling = {Column(line, 14), Column(line, 15), Column(line, 16)};
+    read.wind_direction = common::ParseIntegerField(Columns(line, 39, 2));
+    read.wind_speed = common::ParseIntegerField(Columns(line, 41, 2));
+    read.temperature = common::ParseIntegerField(Columns(line, 47, 3));
+    read.cloud_cover = Column(line, 79);
+  }
   record = read;
   return true;
+}
+
+bool ReadSurfaceRecord(common::Runtime& runtime, int unit, SurfaceRecord& record, common::AtEnd at_end) {
+  std::optional<std::string_view> line = runtime.ReadLine(unit, at_end);
+  if (!line) return false;
+  try {
+    return ParseSurfaceRecord(*line, record);
+  } catch (const common::ConversionError& error) {
+    throw common::RunTimeError(error.number(), common::Statement::kRead, runtime.FileName(unit));
+  }
 }
 
 int DecodeCloudCover(char character, bool& allowed) {

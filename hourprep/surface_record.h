@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "common/layout.h"
 #include "common/runtime.h"
@@ -23,6 +24,10 @@ struct SurfaceRecord {
   std::int32_t temperature = 0;     // 47-49, degrees Fahrenheit
   char cloud_cover = ' ';           // 79, tenths, "-" ten tenths
 };
+
+// Takes the fields of one card image, cut at its line end. Throws
+// common::ConversionError for a field that does not convert.
+bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record);
 
 // Reads the next card image of `unit`. Returns false at end of file when
 // `at_end` is kBranch.

@@ -13,6 +13,7 @@
 #include "hourprep/met_file.h"
 #include "hourprep/solar_geometry.h"
 #include "hourprep/surface_record.h"
+#include "common/fields.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -388,6 +389,59 @@ TEST(HourprepProgram, StationHeaderComesBeforeThePromptForTheMetFile) {
   EXPECT_LT(header, unit9);
   EXPECT_NE(result.out.find("NUMBER OF DAYS IN YEAR=365\r\n" + prompt + "9? 1989 SURFACE DATA"), std::string::npos);
   EXPECT_EQ(ReadFile(dir.File("met")).size(), 1u + 18 + 696 * 365 + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The card image read straight from its columns must read exactly what the
+// layout walker reads, for any mix of digits, blanks, signs, tabs and commas.
+TEST(SurfaceRecord, ColumnReadingAgreesWithTheLayout) {
+  const common::Layout layout = {
+      common::IntField(5), common::IntField(2), common::IntField(2), common::IntField(2), common::IntField(2),
+      common::CharField(1), common::CharField(1), common::CharField(1), common::Skip(22), common::IntField(2),
+      common::IntField(2), common::Skip(4), common::IntField(3), common::Skip(29), common::CharField(1)};
+  const std::string alphabet = "0123456789      -+\t,x.";
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::string line = Card(kStation, 89, 1 + trial % 12, 1 + trial % 28, trial % 24);
+    line.resize(next() % 100);
+    if (line.size() < 79) line.resize(line.size() + next() % 4, ' ');
+    int changes = static_cast<int>(next() % 4);
+    for (int i = 0; i < changes && !line.empty(); ++i) line[next() % line.size()] = alphabet[next() % alphabet.size()];
+
+    hourprep::SurfaceRecord by_columns, by_layout;
+    int column_error = 0, layout_error = 0;
+    try {
+      hourprep::ParseSurfaceRecord(line, by_columns);
+    } catch (const common::ConversionError& error) {
+      column_error = static_cast<int>(error.number());
+    }
+    const common::InTarget targets[] = {
+        &by_layout.station, &by_layout.year, &by_layout.month, &by_layout.day, &by_layout.hour,
+        std::span<char>(&by_layout.ceiling[0], 1), std::span<char>(&by_layout.ceiling[1], 1),
+        std::span<char>(&by_layout.ceiling[2], 1), &by_layout.wind_direction, &by_layout.wind_speed,
+        &by_layout.temperature, std::span<char>(&by_layout.cloud_cover, 1)};
+    try {
+      common::ParseRecords(layout, line, [] { return std::optional<std::string_view>(); }, targets);
+    } catch (const common::ConversionError& error) {
+      layout_error = static_cast<int>(error.number());
+    }
+    ASSERT_EQ(column_error, layout_error) << "[" << line << "]";
+    if (column_error != 0) continue;
+    ASSERT_EQ(by_columns.station, by_layout.station) << "[" << line << "]";
+    ASSERT_EQ(by_columns.year, by_layout.year);
+    ASSERT_EQ(by_columns.month, by_layout.month);
+    ASSERT_EQ(by_columns.day, by_layout.day);
+    ASSERT_EQ(by_columns.hour, by_layout.hour);
+    ASSERT_EQ(by_columns.ceiling, by_layout.ceiling) << "[" << line << "]";
+    ASSERT_EQ(by_columns.wind_direction, by_layout.wind_direction) << "[" << line << "]";
+    ASSERT_EQ(by_columns.wind_speed, by_layout.wind_speed) << "[" << line << "]";
+    ASSERT_EQ(by_columns.temperature, by_layout.temperature) << "[" << line << "]";
+    ASSERT_EQ(by_columns.cloud_cover, by_layout.cloud_cover) << "[" << line << "]";
+  }
 }
 
 }  // namespace
