@@ -28,4 +28,4 @@ echo "hourprep said:"
 tr -d '\r' < "$out/hourprep.txt" | sed 's/^/  /'
 echo
 echo "The first days of the listing ($out/listing.txt):"
-tr -d '\r' < "$out/listing.txt" | head -n 38
+head -n 38 "$out/listing.txt" | tr -d '\r'
