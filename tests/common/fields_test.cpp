@@ -1,4 +1,4 @@
-// Tests of the field conversions of Part 1.2: integer and real input, and
+// Tests of the field conversions of fixed-column fields: integer and real input, and
 // integer, real and character output.
 #include "common/fields.h"
 

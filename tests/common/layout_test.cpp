@@ -1,4 +1,4 @@
-// Tests of the layout walkers of Part 1.2: output lines from a layout and a
+// Tests of the layout walkers: output lines from a layout and a
 // value list, and values from input lines.
 #include "common/layout.h"
 
@@ -85,13 +85,13 @@ TEST(LayoutOutput, Lines) {
 }
 
 TEST(LayoutOutput, ProgramLines) {
-  // The station header line of hourprep (Part 2.1, start-up step 7).
+  // The station header line of hourprep.
   Layout header = {Literal(" LATITUDE="), RealField(7, 1), Literal("   LONGITUDE="), RealField(7, 1),
                    Literal("   ZONE= "), RealField(2, 0)};
   std::vector<OutValue> values = {40.7f, -73.9f, 5.0f};
   EXPECT_EQ(Join(FormatRecords(header, values)),
             "[ LATITUDE=   40.7   LONGITUDE=  -73.9   ZONE= 5.]");
-  // The day-check message with a loop day of 100 (Part 2.2).
+  // The day-check message with a loop day of 100.
   Layout day = {Literal(" DAY "), RealField(4, 0), Literal(" DOES NOT AGREE WITH LOOP "), IntField(2),
                 Literal(" IREC="), IntField(4)};
   std::vector<OutValue> day_values = {33.0f, 100, 2400};
@@ -278,7 +278,7 @@ TEST(LayoutInput, CharacterFields) {
 }
 
 TEST(LayoutInput, SurfaceRecord) {
-  // The columns hourprep takes from a CD144 line (Part 2.2).
+  // The columns hourprep takes from a CD144 line.
   Layout layout = {IntField(5), IntField(2), IntField(2), IntField(2), IntField(2), CharField(3),
                    Skip(22),    IntField(2), IntField(2), Skip(4),     IntField(3), Skip(29),
                    CharField(1)};
