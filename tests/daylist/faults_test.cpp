@@ -1,0 +1,147 @@
+// daylist against faults of its met file, run as a program: the file cut at
+// every byte of its records, a file that cannot be opened or read, devices
+// and NUL bytes in place of a met file. Each run ends with its run-time
+// error report after the days read before the fault, or lists the file whole.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "common/segmented_file.h"
+#include "daylist/met_record.h"
+#include "tests/support/test_support.h"
+
+namespace daylist {
+namespace {
+
+using test_support::ProcessResult;
+using test_support::RunProcess;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+const std::string kStopMessage = "Stop - Program terminated.\r\n\r\n";
+
+std::string Report(const std::string& number, const std::string& statement, const std::string& name,
+                   const std::string& message) {
+  return "\r\nrun-time error " + number + ": " + statement + "(" + name + ")\r\n- " + message + "\r\n";
+}
+
+DailyRecord Day(int julian_day) {
+  DailyRecord day;
+  day.JYR = 89;
+  day.IMO = 1;
+  day.JDAY = static_cast<float>(julian_day);
+  for (int h = 0; h < kHoursPerDay; ++h) {
+    day.ISTAB[h] = 1 + (h + julian_day) % 7;
+    day.AWS[h] = 0.5F * static_cast<float>(h + julian_day);
+    day.TEMP[h] = 270.0F + static_cast<float>(h);
+    day.AFV[h] = 15.0F * static_cast<float>(h);
+    day.AFVR[h] = 15.0F * static_cast<float>(h) + 3.0F;
+    day.HLH1[h] = 300.0F + static_cast<float>(h);
+    day.HLH2[h] = 1500.0F + static_cast<float>(h + julian_day);
+  }
+  return day;
+}
+
+// The header record and `days` daily records as a complete segmented file.
+std::string MetFile(int days) {
+  std::string file(1, static_cast<char>(common::kLeadByte));
+  common::AppendSegmentedRecord(file, EncodeHeaderRecord({14735, 89, 22222, 88}));
+  for (int d = 1; d <= days; ++d) common::AppendSegmentedRecord(file, EncodeDailyRecord(Day(d)));
+  file.push_back(static_cast<char>(common::kEndMark));
+  return file;
+}
+
+class DaylistFaults : public ::testing::Test {
+ protected:
+  ProcessResult ListBytes(const std::string& bytes) {
+    WriteFile(path_, bytes);
+    return RunProcess(DAYLIST_BIN, {path_});
+  }
+
+  TempDir dir_;
+  std::string path_ = dir_.File("met");
+};
+
+TEST_F(DaylistFaults, FileCutAtEveryByteOfItsRecords) {
+  // What the screen shows once the header and k days have been read: the
+  // complete file's listing up to its stop message, whose line end comes
+  // from the closing of the screen instead.
+  std::vector<std::string> listed;
+  for (int days = 0; days <= 2; ++days) {
+    ProcessResult whole = ListBytes(MetFile(days));
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    ASSERT_GE(whole.out.size(), kStopMessage.size());
+    ASSERT_EQ(whole.out.substr(whole.out.size() - kStopMessage.size()), kStopMessage);
+    listed.push_back(whole.out.substr(0, whole.out.size() - kStopMessage.size()));
+  }
+  const std::string file = MetFile(2);
+  ASSERT_EQ(file.size(), 1u + 18 + 2 * 696 + 1);
+  // Where each record ends: the lead byte, the header, day 1, day 2.
+  const std::size_t ends[] = {1, 19, 19 + 696, 19 + 2 * 696};
+  const std::string end_of_file = Report("F6501", "READ", path_, "end of file encountered");
+  const std::string illegal = Report("F6419", "READ", path_, "illegal structure for unformatted file");
+
+  for (std::size_t cut = 0; cut < file.size(); ++cut) {
+    SCOPED_TRACE("file cut to " + std::to_string(cut) + " bytes");
+    ProcessResult result = ListBytes(file.substr(0, cut));
+    ASSERT_EQ(result.exit_code, 1) << result.out;
+    // Cut between records, where the end mark is missing: end of file. Cut
+    // inside a record: its framing is broken.
+    const bool between = cut == 0 || std::find(std::begin(ends), std::end(ends), cut) != std::end(ends);
+    ASSERT_EQ(result.err, between ? end_of_file : illegal);
+    // Only whole days are listed; nothing at all before the header is read.
+    std::size_t days = cut >= ends[3] ? 2 : cut >= ends[2] ? 1 : 0;
+    ASSERT_EQ(result.out, cut < ends[1] ? "" : listed[days]);
+  }
+  ProcessResult whole = ListBytes(file);
+  EXPECT_EQ(whole.exit_code, 0);
+  EXPECT_EQ(whole.out, listed[2] + kStopMessage);
+}
+
+TEST_F(DaylistFaults, FileThatCannotBeRead) {
+  mkdir(dir_.File("folder").c_str(), 0755);
+  ProcessResult folder = RunProcess(DAYLIST_BIN, {dir_.File("folder")});
+  EXPECT_EQ(folder.exit_code, 1);
+  EXPECT_EQ(folder.err, Report("F6414", "OPEN", dir_.File("folder"), "access not allowed"));
+  EXPECT_EQ(folder.out, "");
+
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, which reads a file of mode 000 all the same";
+  WriteFile(path_, MetFile(1));
+  chmod(path_.c_str(), 0);
+  ProcessResult unreadable = RunProcess(DAYLIST_BIN, {path_});
+  EXPECT_EQ(unreadable.exit_code, 1);
+  EXPECT_EQ(unreadable.err, Report("F6414", "OPEN", path_, "access not allowed"));
+  EXPECT_EQ(unreadable.out, "");
+}
+
+TEST_F(DaylistFaults, DevicesAndNulBytesInPlaceOfAMetFile) {
+  // An endless stream of zeros has no lead byte; an empty device has no
+  // record at all. Neither may hang the run.
+  struct Row {
+    std::string name, report;
+  } rows[] = {
+      {"/dev/zero", Report("F6419", "READ", "/dev/zero", "illegal structure for unformatted file")},
+      {"/dev/full", Report("F6419", "READ", "/dev/full", "illegal structure for unformatted file")},
+      {"/dev/null", Report("F6501", "READ", "/dev/null", "end of file encountered")},
+      {"nul.met", Report("F6501", "READ", "NUL", "end of file encountered")},
+  };
+  for (const Row& row : rows) {
+    ProcessResult result = RunProcess(DAYLIST_BIN, {row.name});
+    EXPECT_EQ(result.exit_code, 1) << row.name;
+    EXPECT_EQ(result.err, row.report);
+    EXPECT_EQ(result.out, "") << row.name;
+  }
+  // NUL bytes after a valid lead byte: an empty record where the header
+  // should be, too short for its four numbers.
+  ProcessResult nul = ListBytes(std::string("\x4B") + std::string(4096, '\0'));
+  EXPECT_EQ(nul.exit_code, 1);
+  EXPECT_EQ(nul.err, Report("F6508", "READ", path_, "too many bytes read from unformatted record"));
+  EXPECT_EQ(nul.out, "");
+}
+
+}  // namespace
+}  // namespace daylist
