@@ -1,0 +1,235 @@
+// Faults of the units that every program shares, run through the programs
+// themselves: a screen that cannot be written, unpakr's surface observation
+// file that cannot be created or fills the disk, its compressed file unreadable
+// or with NUL bytes, other line ends or very long lines, and a keyboard answer
+// too long or missing.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using test_support::FileExists;
+using test_support::ProcessResult;
+using test_support::ReadFile;
+using test_support::RunProcess;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+std::string Report(const std::string& number, const std::string& statement, const std::string& name,
+                   const std::string& message) {
+  return "\r\nrun-time error " + number + ": " + statement + "(" + name + ")\r\n- " + message + "\r\n";
+}
+
+const std::string kScreenFull = Report("F6422", "CLOSE", "CON", "no space left on device");
+
+// Runs `program` with its screen sent to /dev/full.
+ProcessResult RunOnFullScreen(const std::string& program, const std::vector<std::string>& arguments,
+                              const std::string& input = "") {
+  std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" >/dev/full", program};
+  shell.insert(shell.end(), arguments.begin(), arguments.end());
+  return RunProcess("/bin/sh", shell, input);
+}
+
+// The screen up to and including the end of its `count`th line.
+std::string FirstLines(const std::string& out, int count) {
+  std::size_t at = 0;
+  for (int i = 0; i < count; ++i) {
+    at = out.find("\r\n", at);
+    if (at == std::string::npos) return "<fewer lines than " + std::to_string(count) + ">";
+    at += 2;
+  }
+  return out.substr(0, at);
+}
+
+// Lines of a compressed surface file: every hour of the first `days` days
+// of January 1989, with a few values missing.
+std::vector<std::string> CompressedLines(int days) {
+  std::vector<std::string> lines;
+  char line[64];
+  for (int day = 1; day <= days; ++day) {
+    for (int hour = 0; hour < 24; ++hour) {
+      std::snprintf(line, sizeof line, "%05d%02d%02d%02d%02d%3s%02d%3d%3d%2d%2s", 14735, 89, 1, day, hour,
+                    hour % 5 == 0 ? "---" : "045", (hour * 7) % 36, hour % 13, hour - 5, hour % 11,
+                    hour % 4 == 0 ? "  " : " 3");
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines, const std::string& end = "\r\n", bool final_end = true) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + (i + 1 < lines.size() || final_end ? end : "");
+  return text;
+}
+
+// The help text and the option prompt, ended by the answer's READ.
+constexpr int kDialogueLines = 12;
+
+class UnpakrFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    compressed_ = dir_.File("cmp");
+    cards_ = dir_.File("cd144");
+    WriteFile(compressed_, Join(CompressedLines(2)));
+    reference_ = RunProcess(UNPAKR_BIN, {compressed_, cards_}, "1\n");
+    ASSERT_EQ(reference_.exit_code, 0) << reference_.err;
+    reference_cards_ = ReadFile(cards_);
+    ASSERT_EQ(reference_cards_.size(), 48u * 81);
+    std::remove(cards_.c_str());
+  }
+
+  ProcessResult Expand(const std::string& compressed_text, const std::string& output) {
+    WriteFile(compressed_, compressed_text);
+    return RunProcess(UNPAKR_BIN, {compressed_, output}, "1\n");
+  }
+
+  TempDir dir_;
+  std::string compressed_, cards_;
+  ProcessResult reference_;
+  std::string reference_cards_;
+};
+
+TEST(ScreenFaults, ScreenThatCannotBeWrittenEndsEveryProgramWithAnError) {
+  TempDir dir;
+  // hourprep: two days of card images made by unpakr, and their mixing heights.
+  WriteFile(dir.File("cmp"), Join(CompressedLines(2)));
+  ASSERT_EQ(RunProcess(UNPAKR_BIN, {dir.File("cmp"), dir.File("cd144")}, "1\n").exit_code, 0);
+  std::string mixing = "1111189       400       750 5\r\n";
+  for (int k = 1; k <= 4; ++k) mixing += "1111189     " + std::to_string(300 + k) + "             1500\r\n";
+  WriteFile(dir.File("mh"), mixing);
+  ProcessResult on_disk = RunProcess(HOURPREP_BIN, {dir.File("cd144"), dir.File("mh"), dir.File("met")});
+  ASSERT_EQ(on_disk.exit_code, 0) << on_disk.err;
+  const std::string met = ReadFile(dir.File("met"));
+
+  ProcessResult hourprep = RunOnFullScreen(HOURPREP_BIN, {dir.File("cd144"), dir.File("mh"), dir.File("met2")});
+  EXPECT_EQ(hourprep.exit_code, 1);
+  EXPECT_EQ(hourprep.err, kScreenFull);
+  EXPECT_EQ(ReadFile(dir.File("met2")), met);  // the run itself went through
+
+  ProcessResult daylist = RunOnFullScreen(DAYLIST_BIN, {dir.File("met")});
+  EXPECT_EQ(daylist.exit_code, 1);
+  EXPECT_EQ(daylist.err, kScreenFull);
+
+  ProcessResult edit = RunOnFullScreen(UNPAKR_BIN, {dir.File("cmp")}, "0\n");
+  EXPECT_EQ(edit.exit_code, 1);
+  EXPECT_EQ(edit.err, kScreenFull);
+}
+
+TEST_F(UnpakrFaults, SurfaceObservationFileThatCannotBeWritten) {
+  mkdir(dir_.File("folder").c_str(), 0755);
+  struct Row {
+    const char* name;
+    int days;
+    std::string output, report;
+  } rows[] = {
+      {"a folder", 2, dir_.File("folder"), Report("F6414", "OPEN", dir_.File("folder"), "access not allowed")},
+      {"in a missing folder", 2, dir_.File("none/cd144"),
+       Report("F6416", "OPEN", dir_.File("none/cd144"), "file not found")},
+      // Twelve card images fit the file buffer, so a full device fails at
+      // the close; two days fill the buffer and fail at a WRITE.
+      {"full, few lines", 0, "/dev/full", Report("F6422", "CLOSE", "/dev/full", "no space left on device")},
+      {"full, two days", 2, "/dev/full", Report("F6422", "WRITE", "/dev/full", "no space left on device")},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> lines = CompressedLines(2);
+    if (row.days == 0) lines.resize(12);
+    ProcessResult result = Expand(Join(lines), row.output);
+    EXPECT_EQ(result.exit_code, 1) << row.name;
+    EXPECT_EQ(result.err, row.report);
+    // The dialogue and the progress line were shown before the first card.
+    EXPECT_EQ(result.out, reference_.out) << row.name;
+  }
+}
+
+TEST_F(UnpakrFaults, DiskFillsUpInTheMiddleOfTheRun) {
+  // A file size limit of a few kilobytes stands in for a full disk.
+  const std::string month = Join(CompressedLines(31));
+  ASSERT_EQ(Expand(month, cards_).exit_code, 0);
+  const std::string complete = ReadFile(cards_);
+  std::remove(cards_.c_str());
+  ProcessResult result = RunProcess(
+      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\"", UNPAKR_BIN, compressed_, cards_}, "1\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, Report("F6422", "WRITE", cards_, "no space left on device"));
+  EXPECT_EQ(result.out, reference_.out);
+  // The start of the complete file, cut where the disk was full.
+  const std::string left = ReadFile(cards_);
+  EXPECT_GE(left.size(), 1024u);
+  EXPECT_LT(left.size(), complete.size());
+  EXPECT_EQ(left, complete.substr(0, left.size()));
+}
+
+TEST_F(UnpakrFaults, CompressedFileFaults) {
+  mkdir(dir_.File("folder").c_str(), 0755);
+  ProcessResult folder = RunProcess(UNPAKR_BIN, {dir_.File("folder"), cards_}, "1\n");
+  EXPECT_EQ(folder.exit_code, 1);
+  EXPECT_EQ(folder.err, Report("F6414", "OPEN", dir_.File("folder"), "access not allowed"));
+  EXPECT_EQ(folder.out, FirstLines(reference_.out, kDialogueLines));
+  EXPECT_FALSE(FileExists(cards_));
+
+  // A NUL byte in the station number of the third line: the two cards before
+  // it are in the file, whole.
+  std::vector<std::string> lines = CompressedLines(2);
+  lines[2][1] = '\0';
+  ProcessResult nul = Expand(Join(lines), cards_);
+  EXPECT_EQ(nul.exit_code, 1);
+  EXPECT_EQ(nul.err, Report("F6101", "READ", compressed_, "invalid INTEGER"));
+  EXPECT_EQ(nul.out, reference_.out);
+  EXPECT_EQ(ReadFile(cards_), reference_cards_.substr(0, 2 * 81));
+
+  // NUL bytes in the observed fields are copied as found.
+  lines = CompressedLines(2);
+  lines[2][15] = '\0';
+  ProcessResult copied = Expand(Join(lines), cards_);
+  EXPECT_EQ(copied.exit_code, 0);
+  std::string expected = reference_cards_;
+  expected[2 * 81 + 15] = '\0';
+  EXPECT_EQ(ReadFile(cards_), expected);
+}
+
+TEST_F(UnpakrFaults, LineEndsAndVeryLongLines) {
+  // LF alone, no line end after the last line, and a megabyte after column
+  // 28 all give the same card images.
+  std::vector<std::string> long_lines = CompressedLines(2);
+  long_lines[7] += std::string(1 << 20, '7');
+  for (const std::string& text :
+       {Join(CompressedLines(2), "\n"), Join(CompressedLines(2), "\r\n", false), Join(long_lines)}) {
+    ProcessResult result = Expand(text, cards_);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, reference_.out);
+    EXPECT_EQ(ReadFile(cards_), reference_cards_);
+  }
+  // CR alone ends no line: the file is one line, read as one record.
+  ProcessResult cr_only = Expand(Join(CompressedLines(2), "\r"), cards_);
+  EXPECT_EQ(cr_only.exit_code, 0);
+  EXPECT_EQ(cr_only.out, reference_.out);
+  EXPECT_EQ(ReadFile(cards_), reference_cards_.substr(0, 81));
+}
+
+TEST_F(UnpakrFaults, KeyboardAnswerTooLongOrMissing) {
+  struct Row {
+    const char* name;
+    std::string keyboard, report;
+  } rows[] = {
+      {"an answer of a megabyte", std::string(1 << 20, '1') + "\n",
+       Report("F6407", "READ", "CON", "terminal buffer overflow")},
+      {"no answer at all", "", Report("F6501", "READ", "CON", "end of file encountered")},
+  };
+  for (const Row& row : rows) {
+    ProcessResult result = RunProcess(UNPAKR_BIN, {compressed_, cards_}, row.keyboard);
+    EXPECT_EQ(result.exit_code, 1) << row.name;
+    EXPECT_EQ(result.err, row.report);
+    EXPECT_EQ(result.out, FirstLines(reference_.out, kDialogueLines)) << row.name;
+    EXPECT_FALSE(FileExists(cards_)) << row.name;
+  }
+}
+
+}  // namespace
