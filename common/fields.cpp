@@ -179,10 +179,13 @@ void AppendIntegerField(std::string& line, std::int32_t value, int width, int mi
     line.append(static_cast<std::size_t>(width), '*');
     return;
   }
-  line.append(static_cast<std::size_t>(width - length), ' ');
-  if (value < 0) line.push_back('-');
-  line.append(static_cast<std::size_t>(digits - count), '0');
-  while (count > 0) line.push_back(reversed[--count]);
+  // One growth of the line, then the text right-justified in place.
+  const std::size_t start = line.size();
+  line.resize(start + static_cast<std::size_t>(width), ' ');
+  char* out = line.data() + start + (width - length);
+  if (value < 0) *out++ = '-';
+  for (int i = count; i < digits; ++i) *out++ = '0';
+  while (count > 0) *out++ = reversed[--count];
 }
 
 namespace fields_detail {

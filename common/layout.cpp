@@ -85,9 +85,10 @@ bool HasLiteral(Items items) {
 
 class RecordWriter {
  public:
-  explicit RecordWriter(std::span<const OutValue> values) : values_(values) {}
+  RecordWriter(std::span<const OutValue> values, const std::function<void(std::string_view)>& emit)
+      : values_(values), emit_(emit) {}
 
-  std::vector<std::string> Run(const Layout& layout) {
+  void Run(const Layout& layout) {
     const std::size_t resume = ResumeIndex(layout);
     std::size_t start = 0;
     for (;;) {
@@ -99,7 +100,6 @@ class RecordWriter {
       start = resume;
     }
     EndLine();
-    return std::move(lines_);
   }
 
  private:
@@ -167,14 +167,14 @@ class RecordWriter {
   }
 
   void EndLine() {
-    lines_.emplace_back(line_);  // a sized copy; line_ keeps its capacity
-    line_.clear();
+    emit_(line_);
+    line_.clear();  // keeps its capacity for the next line
     pending_blanks_ = 0;
   }
 
   std::span<const OutValue> values_;
+  const std::function<void(std::string_view)>& emit_;
   std::size_t next_ = 0;
-  std::vector<std::string> lines_;
   std::string line_;
   std::size_t pending_blanks_ = 0;
 };
@@ -330,8 +330,15 @@ class RecordReader {
 
 }  // namespace
 
+void FormatRecords(const Layout& layout, std::span<const OutValue> values,
+                   const std::function<void(std::string_view)>& emit) {
+  RecordWriter(values, emit).Run(layout);
+}
+
 std::vector<std::string> FormatRecords(const Layout& layout, std::span<const OutValue> values) {
-  return RecordWriter(values).Run(layout);
+  std::vector<std::string> lines;
+  FormatRecords(layout, values, [&lines](std::string_view line) { lines.emplace_back(line); });
+  return lines;
 }
 
 bool ParseRecords(const Layout& layout, std::string_view first,

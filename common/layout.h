@@ -58,6 +58,9 @@ using InTarget = std::variant<std::int32_t*, float*, std::span<char>>;
 // Throws std::logic_error when a value does not suit its field or when a
 // layout with values left over has no field at all.
 std::vector<std::string> FormatRecords(const Layout& layout, std::span<const OutValue> values);
+// The same, handing each line to `emit` as soon as it is complete.
+void FormatRecords(const Layout& layout, std::span<const OutValue> values,
+                   const std::function<void(std::string_view)>& emit);
 
 // Input: reads the values of one READ statement. `first` is the statement's
 // first line, already cut at its line end (CR or LF). `next_line` is called for

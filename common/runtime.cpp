@@ -117,15 +117,12 @@ class Unit : public ByteSource {
 
   // ---- writing
 
-  void WriteLines(const std::vector<std::string>& lines) {
-    BeginWrite();
-    for (const std::string& line : lines) {
-      if (terminal()) {
-        WriteWithCarriageControl(line);
-      } else {
-        Put(line);
-        Put("\r\n");
-      }
+  void WriteLine(std::string_view line) {
+    if (terminal()) {
+      WriteWithCarriageControl(line);
+    } else {
+      Put(line);
+      Put("\r\n");
     }
   }
 
@@ -253,6 +250,10 @@ class Unit : public ByteSource {
   // The first WRITE on a sequential file cuts the file at the current
   // position, so what was there before is replaced.
   void BeginWrite() {
+    if (written_) {
+      last_was_write_ = true;
+      return;
+    }
     if (!written_ && (kind_ == Kind::kFormattedFile || kind_ == Kind::kUnformattedFile)) {
       struct stat info;
       if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd_, position_) != 0)
@@ -482,7 +483,8 @@ std::optional<std::string_view> Runtime::ReadKeyboardLine(std::string& line, con
 void Runtime::Write(int unit, const Layout& layout, std::span<const OutValue> values) {
   if (closed_) throw std::logic_error("WRITE after the units were closed");
   Unit& target = Find(unit, true, true);
-  target.WriteLines(FormatRecords(layout, values));
+  target.BeginWrite();
+  FormatRecords(layout, values, [&target](std::string_view line) { target.WriteLine(line); });
 }
 
 bool Runtime::Read(int unit, const Layout& layout, std::span<const InTarget> targets, AtEnd at_end) {
@@ -500,6 +502,13 @@ bool Runtime::Read(int unit, const Layout& layout, std::span<const InTarget> tar
   if (complete) return true;
   if (at_end == AtEnd::kBranch) return false;
   throw RunTimeError(ErrorNumber::kEndOfFile, Statement::kRead, source.name());
+}
+
+void Runtime::WriteLine(int unit, std::string_view line) {
+  if (closed_) throw std::logic_error("WRITE after the units were closed");
+  Unit& target = Find(unit, true, true);
+  target.BeginWrite();
+  target.WriteLine(line);
 }
 
 std::optional<std::string_view> Runtime::ReadLine(int unit, AtEnd at_end) {

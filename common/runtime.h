@@ -57,6 +57,11 @@ class Runtime {
   // at end of file when `at_end` is kBranch.
   std::optional<std::string_view> ReadLine(int unit, AtEnd at_end = AtEnd::kError);
 
+  // Formatted WRITE of one line that the caller has laid out itself (the
+  // counterpart of ReadLine); on a terminal its first character is carriage
+  // control.
+  void WriteLine(int unit, std::string_view line);
+
   // Unformatted WRITE of one record of raw bytes.
   void WriteRecord(int unit, std::span<const std::byte> record);
   // Unformatted READ: fills `values` from the next record, skipping whatever

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/layout.h"
@@ -46,5 +47,8 @@ const common::Layout& Cd144Layout();
 // The output list matching Cd144Layout; it points into `fields`, which must
 // outlive it.
 std::vector<common::OutValue> Cd144Values(const Cd144Fields& fields);
+
+// The card image as the layout writes it, built straight into `line`.
+void FormatCd144Line(const Cd144Fields& fields, std::string& line);
 
 }  // namespace unpakr

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+
+#include "common/fields.h"
 
 namespace unpakr {
 
@@ -30,6 +33,38 @@ std::vector<common::InTarget> CompressedTargets(CompressedRecord& record) {
       std::span<char>(record.total_cover),
       std::span<char>(record.opaque_cover),
   };
+}
+
+void ParseCompressedRecord(std::string_view line, CompressedRecord& record) {
+  CompressedRecord read;
+  if (line.find(',') != std::string_view::npos) {
+    // A comma ends a numeric field early and moves the later columns.
+    const std::vector<common::InTarget> targets = CompressedTargets(read);
+    common::ParseRecords(CompressedLayout(), line, [] { return std::optional<std::string_view>(); }, targets);
+  } else {
+    // Subtle: without a comma every field stands in its own columns, so this
+    // reads exactly what the layout reads.
+    auto columns = [line](std::size_t first, std::size_t width) {
+      return first >= line.size() ? std::string_view() : line.substr(first, width);
+    };
+    auto characters = [&columns](std::size_t first, std::span<char> field) {
+      std::string_view text = columns(first, field.size());
+      std::fill(field.begin(), field.end(), ' ');
+      std::copy(text.begin(), text.end(), field.begin());
+    };
+    read.station = common::ParseIntegerField(columns(0, 5));
+    read.year = common::ParseIntegerField(columns(5, 2));
+    read.month = common::ParseIntegerField(columns(7, 2));
+    read.day = common::ParseIntegerField(columns(9, 2));
+    read.hour = common::ParseIntegerField(columns(11, 2));
+    characters(13, read.ceiling);
+    characters(16, read.wind_direction);
+    characters(18, read.wind_speed);
+    characters(21, read.temperature);
+    characters(24, read.total_cover);
+    characters(26, read.opaque_cover);
+  }
+  record = read;
 }
 
 bool IsBlank(std::span<const char> field) {

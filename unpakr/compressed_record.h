@@ -52,6 +52,10 @@ const common::Layout& CompressedLayout();
 std::vector<common::InTarget> CompressedTargets(CompressedRecord& record);
 
 // True when every character of the field is a blank.
+// Takes the fields of one compressed line, cut at its line end. Throws
+// common::ConversionError for a station, date or hour that does not convert.
+void ParseCompressedRecord(std::string_view line, CompressedRecord& record);
+
 bool IsBlank(std::span<const char> field);
 
 enum class Comparison { kLess, kEqual, kGreater };

@@ -2,6 +2,8 @@
 #include "unpakr/unpakr.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "common/io_error.h"
@@ -17,9 +19,14 @@ namespace {
 // Reads the next compressed line into `record`; false at the end of the
 // file, which ends either option normally. Every field is set afresh.
 bool ReadCompressedRecord(common::Runtime& runtime, CompressedRecord& record) {
-  record = CompressedRecord{};
-  const std::vector<common::InTarget> targets = CompressedTargets(record);
-  return runtime.Read(kCompressedUnit, CompressedLayout(), targets, common::AtEnd::kBranch);
+  std::optional<std::string_view> line = runtime.ReadLine(kCompressedUnit, common::AtEnd::kBranch);
+  if (!line) return false;
+  try {
+    ParseCompressedRecord(*line, record);
+  } catch (const common::ConversionError& error) {
+    throw common::RunTimeError(error.number(), common::Statement::kRead, runtime.FileName(kCompressedUnit));
+  }
+  return true;
 }
 
 std::int32_t ReadOption(common::Runtime& runtime) {
@@ -63,6 +70,7 @@ void RunExpansionOption(common::Runtime& runtime) {
   if (!ReadCompressedRecord(runtime, record)) return;
   const std::vector<common::OutValue> progress = ProgressValues(record);
   runtime.Write(kScreenUnit, ProgressLayout(), progress);
+  std::string card;
   do {
     Cd144Fields fields;
     try {
@@ -72,8 +80,8 @@ void RunExpansionOption(common::Runtime& runtime) {
       throw common::RunTimeError(error.number(), common::Statement::kRead,
                                  runtime.FileName(kCompressedUnit));
     }
-    const std::vector<common::OutValue> values = Cd144Values(fields);
-    runtime.Write(kSurfaceUnit, Cd144Layout(), values);
+    FormatCd144Line(fields, card);
+    runtime.WriteLine(kSurfaceUnit, card);
   } while (ReadCompressedRecord(runtime, record));
 }
 
