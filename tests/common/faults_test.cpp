@@ -2,10 +2,13 @@
 // themselves: a screen that cannot be written, unpakr's surface observation
 // file that cannot be created or fills the disk, its compressed file unreadable
 // or with NUL bytes, other line ends or very long lines, and a keyboard answer
-// too long or missing.
+// too long or missing, which must not take memory in proportion to its length.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -230,6 +233,85 @@ TEST_F(UnpakrFaults, KeyboardAnswerTooLongOrMissing) {
     EXPECT_EQ(result.out, FirstLines(reference_.out, kDialogueLines)) << row.name;
     EXPECT_FALSE(FileExists(cards_)) << row.name;
   }
+}
+
+// Runs `program` with a keyboard line of `megabytes` MB of "1" and returns,
+// with its result, the most memory it held at once (resident kilobytes). The
+// line is made by a pipeline as it is read, and the run is measured in a
+// child of its own, so that no other memory counts.
+struct MeasuredRun {
+  ProcessResult result;
+  long max_resident_kb = -1;
+};
+
+MeasuredRun RunWithHugeKeyboardLine(const std::string& program, const std::vector<std::string>& arguments,
+                                    int megabytes, const std::string& working_dir = "") {
+  std::vector<std::string> shell = {
+      "-c", "{ head -c " + std::to_string(megabytes) + "m /dev/zero | tr '\\0' 1; echo; } | exec \"$0\" \"$@\"",
+      program};
+  shell.insert(shell.end(), arguments.begin(), arguments.end());
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipe_fds[0]);
+    ProcessResult result = RunProcess("/bin/sh", shell, "", working_dir);
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    long values[2] = {result.exit_code, usage.ru_maxrss};
+    std::size_t err_size = result.err.size();
+    ssize_t ignored = write(pipe_fds[1], values, sizeof values);
+    ignored = write(pipe_fds[1], &err_size, sizeof err_size);
+    ignored = write(pipe_fds[1], result.err.data(), std::min<std::size_t>(err_size, 256));
+    (void)ignored;
+    _exit(0);
+  }
+  close(pipe_fds[1]);
+  MeasuredRun measured;
+  long values[2] = {-1, -1};
+  std::size_t err_size = 0;
+  char err[256];
+  if (read(pipe_fds[0], values, sizeof values) == sizeof values &&
+      read(pipe_fds[0], &err_size, sizeof err_size) == sizeof err_size) {
+    std::size_t kept = std::min<std::size_t>(err_size, sizeof err);
+    std::size_t got = 0;
+    while (got < kept) {
+      ssize_t k = read(pipe_fds[0], err + got, kept - got);
+      if (k <= 0) break;
+      got += static_cast<std::size_t>(k);
+    }
+    measured.result.exit_code = static_cast<int>(values[0]);
+    measured.result.err.assign(err, got);
+    if (err_size > got) measured.result.err += "... (" + std::to_string(err_size) + " bytes in all)";
+    measured.max_resident_kb = values[1];
+  }
+  close(pipe_fds[0]);
+  waitpid(pid, nullptr, 0);
+  return measured;
+}
+
+// A keyboard line holds at most 132 characters and a typed file name at most
+// 81, so a line of 128 MB must be read without being held whole. The bound
+// of 96 MB leaves room for a sanitizer's own memory.
+constexpr int kHugeLineMegabytes = 128;
+constexpr long kMemoryBoundKb = 96 * 1024;
+
+TEST_F(UnpakrFaults, HugeOptionAnswerTakesBoundedMemory) {
+  MeasuredRun answer = RunWithHugeKeyboardLine(UNPAKR_BIN, {compressed_, cards_}, kHugeLineMegabytes);
+  EXPECT_EQ(answer.result.exit_code, 1);
+  EXPECT_EQ(answer.result.err, Report("F6407", "READ", "CON", "terminal buffer overflow"));
+  EXPECT_LT(answer.max_resident_kb, kMemoryBoundKb);
+}
+
+TEST(PromptFaults, HugeFileNameReplyTakesBoundedMemory) {
+  // hourprep asks for its surface observation file; no file has the name
+  // made of the reply's first 81 characters.
+  TempDir dir;
+  MeasuredRun name = RunWithHugeKeyboardLine(HOURPREP_BIN, {}, kHugeLineMegabytes, dir.path());
+  EXPECT_EQ(name.result.exit_code, 1);
+  EXPECT_EQ(name.result.err.rfind("\r\nrun-time error F6416: OPEN(111", 0), 0u) << name.result.err.substr(0, 100);
+  EXPECT_LT(name.result.err.size(), 200u) << "the report names the file by the reply cut to 81 characters";
+  EXPECT_LT(name.max_resident_kb, kMemoryBoundKb);
 }
 
 }  // namespace
