@@ -29,6 +29,35 @@ constexpr std::size_t kLineKept = 4096;       // columns of an input line kept; 
 constexpr char kCtrlZ = 0x1A;
 constexpr std::string_view kStopMessage = "Stop - Program terminated.";
 
+constexpr std::size_t kLongestFileName = 4096;  // the longest path the system opens
+
+// Reads one line of the keyboard up to its LF, keeping the characters before
+// a CR, at most `keep` of them; `longer` tells that the line held more.
+// False at end of input with nothing read.
+bool ReadConsoleLine(std::istream& in, std::string& line, std::size_t keep, bool& longer) {
+  line.clear();
+  longer = false;
+  std::streambuf* buffer = in.rdbuf();
+  bool any = false;
+  bool cut = false;
+  for (;;) {
+    int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return any;
+    }
+    any = true;
+    if (c == '\n') return true;
+    if (c == '\r') cut = true;
+    if (cut) continue;
+    if (line.size() == keep) {
+      longer = true;
+      continue;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+}
+
 std::string StripBlanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -78,7 +107,8 @@ const Device* FindDevice(std::string_view name, DeviceSet devices) {
 ErrorNumber OpenErrorNumber(int error) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR: return ErrorNumber::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return ErrorNumber::kFileNotFound;  // no such file can exist
     case EMFILE:
     case ENFILE: return ErrorNumber::kTooManyOpenFiles;
     case ENOSPC: return ErrorNumber::kNoSpace;
@@ -159,7 +189,21 @@ class Unit : public ByteSource {
   // The next line of a formatted file, cut at its line end. Nothing at end of file.
   std::optional<std::string_view> ReadLine() {
     if (kind_ == Kind::kConsole) return runtime_.ReadKeyboardLine(line_, name_);
-    if (fd_ < 0 || os_end_) return std::nullopt;
+    if (fd_ < 0) return std::nullopt;
+    if (read_pos_ < read_len_) {
+      // The usual case: the whole line is in the buffer, and is handed out
+      // where it stands (valid until the next read on this unit).
+      const char* start = read_buffer_.data() + read_pos_;
+      const void* found = std::memchr(start, '\n', read_len_ - read_pos_);
+      if (found != nullptr) {
+        std::string_view line(start, static_cast<std::size_t>(static_cast<const char*>(found) - start));
+        read_pos_ += line.size() + 1;
+        std::size_t cr = line.find('\r');
+        if (cr != std::string_view::npos) line = line.substr(0, cr);
+        return line.substr(0, kLineKept);
+      }
+    }
+    if (os_end_) return std::nullopt;
     line_.clear();
     bool any = false;
     bool cut = false;  // a CR or LF has ended the visible part of the line
@@ -398,11 +442,12 @@ std::string Runtime::NextFileName(int number) {
     console_.out << "File name missing or blank - please enter file name\r\nUNIT " << number << "? ";
     console_.out.flush();
     std::string reply;
-    if (!std::getline(console_.in, reply)) {
+    bool longer = false;
+    // A reply is used whole, up to the longest name a path can have.
+    if (!ReadConsoleLine(console_.in, reply, kLongestFileName, longer)) {
       screen_pending_ = true;  // the prompt line is still open on the screen
       throw RunTimeError(ErrorNumber::kEndOfFile, Statement::kRead, "CON");
     }
-    if (!reply.empty() && reply.back() == '\r') reply.pop_back();
     name = StripBlanks(reply);
   }
   return name;
@@ -469,13 +514,9 @@ void Runtime::EndPendingLine() {
 std::optional<std::string_view> Runtime::ReadKeyboardLine(std::string& line, const std::string& name) {
   EndPendingLine();
   console_.out.flush();
-  line.clear();
-  if (!std::getline(console_.in, line)) {
-    if (line.empty()) return std::nullopt;
-  }
-  std::size_t cut = line.find('\r');
-  if (cut != std::string::npos) line.resize(cut);
-  if (line.size() > kTerminalRecord) throw RunTimeError(ErrorNumber::kTerminalBufferOverflow, Statement::kRead, name);
+  bool longer = false;
+  if (!ReadConsoleLine(console_.in, line, kTerminalRecord, longer)) return std::nullopt;
+  if (longer) throw RunTimeError(ErrorNumber::kTerminalBufferOverflow, Statement::kRead, name);
   if (!line.empty() && line.back() == kCtrlZ) return std::nullopt;
   return std::string_view(line);
 }

@@ -304,13 +304,14 @@ TEST_F(UnpakrFaults, HugeOptionAnswerTakesBoundedMemory) {
 }
 
 TEST(PromptFaults, HugeFileNameReplyTakesBoundedMemory) {
-  // hourprep asks for its surface observation file; no file has the name
-  // made of the reply's first 81 characters.
+  // hourprep asks for its surface observation file. A reply is used whole up
+  // to the longest path the system can open (4096 characters); no file can
+  // have a longer name, so the rest is dropped unread into memory.
   TempDir dir;
   MeasuredRun name = RunWithHugeKeyboardLine(HOURPREP_BIN, {}, kHugeLineMegabytes, dir.path());
   EXPECT_EQ(name.result.exit_code, 1);
-  EXPECT_EQ(name.result.err.rfind("\r\nrun-time error F6416: OPEN(111", 0), 0u) << name.result.err.substr(0, 100);
-  EXPECT_LT(name.result.err.size(), 200u) << "the report names the file by the reply cut to 81 characters";
+  const std::string report = "\r\nrun-time error F6416: OPEN(" + std::string(4096, '1') + ")\r\n- file not found\r\n";
+  EXPECT_EQ(name.result.err, report.substr(0, 256) + "... (" + std::to_string(report.size()) + " bytes in all)");
   EXPECT_LT(name.max_resident_kb, kMemoryBoundKb);
 }
 
