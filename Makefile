@@ -23,6 +23,12 @@ test-sanitize:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Every fuzz target for FUZZ_SECONDS from its seed corpus (clang, libFuzzer,
+# ASan and UBSan); fails on any crash, leak, timeout or sanitizer report.
+FUZZ_SECONDS ?= 180
+fuzz:
+	bash fuzz/run.sh $(FUZZ_SECONDS)
+
 # The whole chain on the bundled sample year; outputs in $(BUILD)/demo.
 demo: build
 	bash tools/run_demo.sh $(BUILD)
