@@ -1,8 +1,11 @@
 // Fuzz target: unpakr's compressed record reader over an arbitrary file.
-// Every record read is checked for missing values, expanded into a card
-// image, and the card image read back by hourprep's card reader, which must
-// find the same station, date, ceiling and opaque cover in its columns.
+// Every line is read by the column reader and by the layout walker, which
+// must agree; every record is checked for missing values and expanded into a
+// card image, built by columns and by its layout alike, and the card image is
+// read back by hourprep's card reader, which must find the same station,
+// date, ceiling and opaque cover in its columns.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,9 @@ void CheckRecord(const unpakr::CompressedRecord& record) {
   const std::vector<common::OutValue> values = unpakr::Cd144Values(fields);
   std::vector<std::string> lines = common::FormatRecords(unpakr::Cd144Layout(), values);
   Check(lines.size() == 1 && lines[0].size() == 79, "card image not one line of 79 columns");
+  std::string built = "left over";
+  unpakr::FormatCd144Line(fields, built);
+  Check(built == lines[0], "card image built by columns differs from its layout's");
 
   // hourprep reads what unpakr wrote, as long as the numbers fit their columns.
   if (!Fits(record.station, 99999) || !Fits(record.year, 99) || !Fits(record.month, 99) || !Fits(record.day, 99) ||
@@ -70,12 +76,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {path}, "",
       [&](common::Runtime& runtime) {
         std::size_t count = 0;
-        for (;;) {
-          unpakr::CompressedRecord record;
-          const std::vector<common::InTarget> targets = unpakr::CompressedTargets(record);
-          if (!runtime.Read(unpakr::kCompressedUnit, unpakr::CompressedLayout(), targets, common::AtEnd::kBranch))
-            break;
+        while (std::optional<std::string_view> line = runtime.ReadLine(unpakr::kCompressedUnit, common::AtEnd::kBranch)) {
           Check(++count <= size + 1, "more records than lines");
+          unpakr::CompressedRecord by_layout;
+          std::optional<int> layout_error;
+          const std::vector<common::InTarget> targets = unpakr::CompressedTargets(by_layout);
+          try {
+            common::ParseRecords(unpakr::CompressedLayout(), *line, [] { return std::optional<std::string_view>(); },
+                                 targets);
+          } catch (const common::ConversionError& error) {
+            layout_error = static_cast<int>(error.number());
+          }
+          unpakr::CompressedRecord record;
+          // Fields left over from an earlier record must not show.
+          record.ceiling = {'x', 'x', 'x'};
+          record.opaque_cover = {'x', 'x'};
+          try {
+            unpakr::ParseCompressedRecord(*line, record);
+          } catch (const common::ConversionError& error) {
+            Check(layout_error == static_cast<int>(error.number()), "column reader and layout disagree on an error");
+            throw common::RunTimeError(error.number(), common::Statement::kRead, runtime.FileName(7));
+          }
+          Check(!layout_error.has_value(), "column reader accepted a line the layout rejects");
+          Check(record.station == by_layout.station && record.year == by_layout.year &&
+                    record.month == by_layout.month && record.day == by_layout.day && record.hour == by_layout.hour &&
+                    record.ceiling == by_layout.ceiling && record.wind_direction == by_layout.wind_direction &&
+                    record.wind_speed == by_layout.wind_speed && record.temperature == by_layout.temperature &&
+                    record.total_cover == by_layout.total_cover && record.opaque_cover == by_layout.opaque_cover,
+                "column reader and layout read different fields");
           CheckRecord(record);
         }
       },
