@@ -15,6 +15,17 @@ namespace common {
 // Integer: optional sign, then digits; empty or a sign alone reads 0. A bad
 // character is reported (F6101) before an out-of-range value (F6100).
 std::int32_t ParseIntegerField(std::string_view text);
+
+// The same, with the usual field (leading blanks, then at most nine digits)
+// converted inline; any other text goes to ParseIntegerField.
+inline std::int32_t ParseIntegerFieldQuick(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  const std::size_t start = at;
+  std::int32_t value = 0;
+  while (at < text.size() && at - start < 9 && text[at] >= '0' && text[at] <= '9') value = value * 10 + (text[at++] - '0');
+  return at == text.size() ? value : ParseIntegerField(text);
+}
 // Real: optional sign, digits with at most one point, optional exponent (E or
 // D in either case, or a bare sign after at least one digit, then an optional
 // sign and digits; an exponent without digits counts as 0). Without a point

@@ -55,15 +55,15 @@ bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record) {
   } else {
     // Subtle: without a comma every field stands in its own columns, so
     // taking them straight from the line reads exactly what the layout reads.
-    read.station = common::ParseIntegerField(Columns(line, 1, 5));
-    read.year = common::ParseIntegerField(Columns(line, 6, 2));
-    read.month = common::ParseIntegerField(Columns(line, 8, 2));
-    read.day = common::ParseIntegerField(Columns(line, 10, 2));
-    read.hour = common::ParseIntegerField(Columns(line, 12, 2));
+    read.station = common::ParseIntegerFieldQuick(Columns(line, 1, 5));
+    read.year = common::ParseIntegerFieldQuick(Columns(line, 6, 2));
+    read.month = common::ParseIntegerFieldQuick(Columns(line, 8, 2));
+    read.day = common::ParseIntegerFieldQuick(Columns(line, 10, 2));
+    read.hour = common::ParseIntegerFieldQuick(Columns(line, 12, 2));
     read.ceiling = {Column(line, 14), Column(line, 15), Column(line, 16)};
-    read.wind_direction = common::ParseIntegerField(Columns(line, 39, 2));
-    read.wind_speed = common::ParseIntegerField(Columns(line, 41, 2));
-    read.temperature = common::ParseIntegerField(Columns(line, 47, 3));
+    read.wind_direction = common::ParseIntegerFieldQuick(Columns(line, 39, 2));
+    read.wind_speed = common::ParseIntegerFieldQuick(Columns(line, 41, 2));
+    read.temperature = common::ParseIntegerFieldQuick(Columns(line, 47, 3));
     read.cloud_cover = Column(line, 79);
   }
   record = read;

@@ -52,11 +52,11 @@ void ParseCompressedRecord(std::string_view line, CompressedRecord& record) {
       std::fill(field.begin(), field.end(), ' ');
       std::copy(text.begin(), text.end(), field.begin());
     };
-    read.station = common::ParseIntegerField(columns(0, 5));
-    read.year = common::ParseIntegerField(columns(5, 2));
-    read.month = common::ParseIntegerField(columns(7, 2));
-    read.day = common::ParseIntegerField(columns(9, 2));
-    read.hour = common::ParseIntegerField(columns(11, 2));
+    read.station = common::ParseIntegerFieldQuick(columns(0, 5));
+    read.year = common::ParseIntegerFieldQuick(columns(5, 2));
+    read.month = common::ParseIntegerFieldQuick(columns(7, 2));
+    read.day = common::ParseIntegerFieldQuick(columns(9, 2));
+    read.hour = common::ParseIntegerFieldQuick(columns(11, 2));
     characters(13, read.ceiling);
     characters(16, read.wind_direction);
     characters(18, read.wind_speed);
