@@ -112,6 +112,24 @@ class BlockSource : public NextOnlySource {
   }
 };
 
+// Blank lines that fill a text file up to `before` bytes short of the end of
+// the unit's first read (64 KB), so that the lines after them are split
+// between two reads of the file.
+inline std::string PadToSecondRead(std::size_t before) {
+  constexpr std::size_t kFirstRead = 65536;
+  constexpr std::size_t kLine = 1000;
+  std::size_t length = kFirstRead - std::min<std::size_t>(before, kFirstRead - 1);
+  std::string pad;
+  while (length > kLine) {
+    pad.append(kLine - 1, ' ');
+    pad.push_back('\n');
+    length -= kLine;
+  }
+  pad.append(length - 1, ' ');
+  pad.push_back('\n');
+  return pad;
+}
+
 // The result of one in-process program run.
 struct Run {
   int exit_code = -1;

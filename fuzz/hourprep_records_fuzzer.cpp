@@ -2,7 +2,8 @@
 // byte picks the surface observation reader (card images until the end of
 // the file, each decoded, and each line also read through the card layout,
 // which must give the same fields) or the mixing-height reader (the header,
-// then daily records with and without their station).
+// then daily records with and without their station). Another bit puts the
+// records where they are split between two reads of the file.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -94,7 +95,8 @@ void ReadMixingHeights(common::Runtime& runtime, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
+  if ((data[0] & 2) != 0) file = fuzz_support::PadToSecondRead(4 * (data[0] >> 2)) + file;
   std::string path = fuzz_support::ScratchDir::Get().Write("records.txt", file);
   const bool surface = (data[0] & 1) == 0;
   auto run = fuzz_support::RunInProcess({path}, "", [&](common::Runtime& runtime) {

@@ -192,8 +192,10 @@ def hourprep_record_seeds():
         "mixing-bad-real": (1, text(mixing[:2] + ["11111890000012.3.4" + " " * 20], end="\n")),
         "mixing-empty": (1, b""),
     }
-    for name, (mode, data) in seeds.items():
+    for i, (name, (mode, data)) in enumerate(seeds.items()):
         write("hourprep_records", name, bytes([mode]) + data)
+        # Bit 2 puts the records across the end of the first read of the file.
+        write("hourprep_records", name + "-split", bytes([mode | 2 | (i * 5 % 64) << 2]) + data)
 
 
 def hourprep_run_seeds():
@@ -274,8 +276,10 @@ def unpakr_seeds():
         "comma": text([compressed(direction=",5", speed="1,2")]),
         "long-line": text([lines[0] + " " * 3000, lines[1]]),
     }
-    for name, data in files.items():
-        write("unpakr_records", name, data)
+    for i, (name, data) in enumerate(files.items()):
+        # Odd first bytes put the lines across the end of the first read.
+        write("unpakr_records", name, bytes([0]) + data)
+        write("unpakr_records", name + "-split", bytes([1 | (i * 9 % 128) << 1]) + data)
         write("unpakr_run", "expand-" + name, b"1\n" + data)
     for name in ("day", "edge-fields", "empty"):
         write("unpakr_run", "edit-" + name, b"0\n" + files[name])

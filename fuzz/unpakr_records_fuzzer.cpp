@@ -3,7 +3,8 @@
 // must agree; every record is checked for missing values and expanded into a
 // card image, built by columns and by its layout alike, and the card image is
 // read back by hourprep's card reader, which must find the same station,
-// date, ceiling and opaque cover in its columns.
+// date, ceiling and opaque cover in its columns. The first byte may put the
+// lines where they are split between two reads of the file.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -70,14 +71,16 @@ void CheckRecord(const unpakr::CompressedRecord& record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view file(reinterpret_cast<const char*>(data), size);
+  if (size < 1) return 0;
+  std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
+  if ((data[0] & 1) != 0) file = fuzz_support::PadToSecondRead(2 * (data[0] >> 1)) + file;
   std::string path = fuzz_support::ScratchDir::Get().Write("compressed.txt", file);
   auto run = fuzz_support::RunInProcess(
       {path}, "",
       [&](common::Runtime& runtime) {
         std::size_t count = 0;
         while (std::optional<std::string_view> line = runtime.ReadLine(unpakr::kCompressedUnit, common::AtEnd::kBranch)) {
-          Check(++count <= size + 1, "more records than lines");
+          Check(++count <= file.size() + 1, "more records than lines");
           unpakr::CompressedRecord by_layout;
           std::optional<int> layout_error;
           const std::vector<common::InTarget> targets = unpakr::CompressedTargets(by_layout);
