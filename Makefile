@@ -27,7 +27,7 @@ test-sanitize:
 # ASan and UBSan); fails on any crash, leak, timeout or sanitizer report.
 FUZZ_SECONDS ?= 180
 fuzz:
-	bash fuzz/run.sh $(FUZZ_SECONDS)
+	FUZZ_JOBS=$(JOBS) bash fuzz/run.sh $(FUZZ_SECONDS)
 
 # The whole chain on the bundled sample year; outputs in $(BUILD)/demo.
 demo: build
