@@ -153,17 +153,22 @@ class Unit : public ByteSource {
     } else {
       Put(line);
       Put("\r\n");
+      MarkWhole();
     }
   }
 
   void WriteRecord(std::span<const std::byte> record) {
     bool first = !written_;
     BeginWrite();
+    if (first && position_ == 0) {
+      Put(std::string_view("\x4B", 1));  // the lead byte alone is a whole, empty file
+      MarkWhole();
+    }
     std::string bytes;
-    bytes.reserve(record.size() + 2 * (record.size() / kSegmentData + 1) + 1);
-    if (first && position_ == 0) bytes.push_back(static_cast<char>(kLeadByte));
+    bytes.reserve(record.size() + 2 * (record.size() / kSegmentData + 1));
     AppendSegmentedRecord(bytes, record);
     Put(bytes);
+    MarkWhole();
     unformatted_written_ = true;
   }
 
@@ -173,10 +178,12 @@ class Unit : public ByteSource {
     if (closed_) return;
     closed_ = true;
     if (kind_ == Kind::kErrorStream && pending_) runtime_.console_.err << "\r\n";
-    if (kind_ == Kind::kTerminalDevice && pending_) PutRaw("\r\n");
-    if (last_was_write_ && unformatted_written_) PutRaw(std::string(1, static_cast<char>(kEndMark)));
+    if (!broken_) {
+      if (kind_ == Kind::kTerminalDevice && pending_) PutRaw("\r\n");
+      if (last_was_write_ && unformatted_written_) PutRaw(std::string(1, static_cast<char>(kEndMark)));
+      FlushBuffer(Statement::kClose);
+    }
     last_was_write_ = false;
-    FlushBuffer(Statement::kClose);
     if (fd_ >= 0) {
       int fd = fd_;
       fd_ = -1;
@@ -298,6 +305,7 @@ class Unit : public ByteSource {
       last_was_write_ = true;
       return;
     }
+    whole_on_disk_ = position_;
     if (!written_ && (kind_ == Kind::kFormattedFile || kind_ == Kind::kUnformattedFile)) {
       struct stat info;
       if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd_, position_) != 0)
@@ -361,12 +369,38 @@ class Unit : public ByteSource {
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) {
         write_buffer_.clear();
+        CutBackToWholeRecords(position_ + static_cast<off_t>(done));
         Fail(ErrorNumber::kNoSpace, statement);
       }
       done += static_cast<std::size_t>(count);
     }
     position_ += static_cast<off_t>(done);
     write_buffer_.clear();
+    if (!whole_in_buffer_.empty()) {
+      whole_on_disk_ = whole_in_buffer_.back();
+      whole_in_buffer_.clear();
+    }
+  }
+
+  // Records (or lines) that were handed to the buffer whole end here.
+  void MarkWhole() { whole_in_buffer_.push_back(position_ + static_cast<off_t>(write_buffer_.size())); }
+
+  // Subtle: after a failed write the file ends wherever the disk was full,
+  // possibly inside a record. Cut it back to the last whole record that
+  // reached it, and end an unformatted file there with its end-of-file mark,
+  // so that it holds exactly the records written before the failure.
+  void CutBackToWholeRecords(off_t on_disk) {
+    broken_ = true;
+    off_t whole = whole_on_disk_;
+    for (off_t end : whole_in_buffer_)
+      if (end <= on_disk) whole = end;
+    whole_in_buffer_.clear();
+    struct stat info;
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd_, whole) != 0) return;
+    if (kind_ == Kind::kUnformattedFile && whole > 0) {
+      const char mark = static_cast<char>(kEndMark);
+      if (::pwrite(fd_, &mark, 1, whole) != 1) (void)::ftruncate(fd_, whole);
+    }
   }
 
   bool Fill() {
@@ -404,6 +438,9 @@ class Unit : public ByteSource {
   bool pending_ = false;           // terminal devices other than the console
   off_t position_ = 0;
   std::string write_buffer_;
+  off_t whole_on_disk_ = 0;             // file offset after the last whole record that reached the file
+  std::vector<off_t> whole_in_buffer_;  // file offsets after the whole records still in the buffer
+  bool broken_ = false;                 // a write failed; the file was cut back to whole records
 
   std::vector<char> read_buffer_;
   std::size_t read_pos_ = 0;

@@ -163,10 +163,12 @@ TEST_F(UnpakrFaults, DiskFillsUpInTheMiddleOfTheRun) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, Report("F6422", "WRITE", cards_, "no space left on device"));
   EXPECT_EQ(result.out, reference_.out);
-  // The start of the complete file, cut where the disk was full.
+  // The start of the complete file, cut back to the whole card images that
+  // reached the disk.
   const std::string left = ReadFile(cards_);
-  EXPECT_GE(left.size(), 1024u);
+  EXPECT_GE(left.size(), 81u);
   EXPECT_LT(left.size(), complete.size());
+  EXPECT_EQ(left.size() % 81, 0u) << left.size();
   EXPECT_EQ(left, complete.substr(0, left.size()));
 }
 

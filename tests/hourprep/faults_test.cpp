@@ -215,12 +215,16 @@ TEST_F(HourprepFaults, DiskFillsUpInTheMiddleOfTheRun) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, Report("F6422", "WRITE", met_, "no space left on device"));
   EXPECT_EQ(result.out, StartOfRun());
-  // What reached the disk is the start of the complete file, cut where the
-  // disk was full.
+  // The file is cut back to the header and the whole days that reached the
+  // disk, and ends with its end-of-file mark.
   const std::string left = ReadFile(met_);
-  EXPECT_GE(left.size(), 1024u);
+  ASSERT_GE(left.size(), 20u + 696);
   EXPECT_LT(left.size(), complete_met.size());
-  EXPECT_EQ(left, complete_met.substr(0, left.size()));
+  EXPECT_EQ((left.size() - 20) % 696, 0u) << left.size();
+  EXPECT_EQ(left.substr(0, left.size() - 1), complete_met.substr(0, left.size() - 1));
+  EXPECT_EQ(left.back(), '\x82');
+  ProcessResult listing = RunProcess(DAYLIST_BIN, {met_});
+  EXPECT_EQ(listing.exit_code, 0) << listing.err;
 }
 
 TEST_F(HourprepFaults, NulBytesInTheSurfaceFile) {
