@@ -15,7 +15,13 @@ class Encoder {
   void Put(float value) { PutBits(std::bit_cast<std::uint32_t>(value)); }
   template <typename T, std::size_t N>
   void Put(const std::array<T, N>& values) {
-    for (const T& value : values) Put(value);
+    if constexpr (std::endian::native == std::endian::little) {
+      // The host already holds them in the file's byte order.
+      std::memcpy(out_, values.data(), sizeof values);
+      out_ += sizeof values;
+    } else {
+      for (const T& value : values) Put(value);
+    }
   }
 
  private:
@@ -48,6 +54,7 @@ std::array<std::byte, kDailyRecordSize> EncodeDailyRecord(const DailyRecord& rec
   encoder.Put(record.TEMP);
   encoder.Put(record.AFV);
   encoder.Put(record.FVR);
+  static_assert(sizeof record.HLH == 48 * sizeof(float));
   for (const auto& hour : record.HLH) encoder.Put(hour);
   return bytes;
 }
