@@ -1,0 +1,42 @@
+// The one ledger schema of every subcommand that writes one: CSV with a
+// header row, one row per hour line (or per day for mixing heights), per
+// field its value and its origin. Also the CSV quoting that metprep's own
+// tables share.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace metcore {
+
+// Where a value in an output came from.
+enum class Origin {
+  kObserved,      // taken from a report as it stands
+  kInterpolated,  // filled across a short gap from its neighbours
+  kSubstituted,   // taken from a backup station's report of the same hour
+  kCarried,       // carried from the nearest value, flagged (does not count)
+  kRejectedQc,    // reported, but its quality code marks it suspect or erroneous
+  kBlank,         // no value in the input
+  kRange,         // a value outside the field's allowed range
+  kAbsent,        // no line, report or sounding at all
+  kComputed,      // a mixing height computed from a sounding
+  kNoCrossing,    // a sounding that never reaches the surface's potential temperature
+  kNoSounding,    // no usable sounding for the day
+};
+
+// The name written in ledgers: "observed", "interpolated", "substituted",
+// "carried", "rejected-qc", "blank", "range", "absent", "computed",
+// "no-crossing", "no-sounding".
+std::string_view OriginName(Origin origin);
+std::optional<Origin> OriginFromName(std::string_view name);
+
+// Whether a value of this origin counts towards the completeness rule:
+// observed, interpolated, substituted and computed ones do.
+bool CountsTowardsCompleteness(Origin origin);
+
+// A CSV field: as it is when it holds no comma, quote, CR or LF; else
+// quoted, with quotes doubled.
+std::string CsvField(std::string_view text);
+
+}  // namespace metcore

@@ -1,0 +1,16 @@
+// Placeholder until the batch subcommand is built: it says so and fails.
+#include <CLI/CLI.hpp>
+
+#include "metprep/commands.h"
+
+namespace metprep {
+
+Action DefineBatch(CLI::App& command) {
+  command.allow_extras();
+  return [](Streams& streams) {
+    streams.err << "metprep batch: error: this subcommand is not available in this build\n";
+    return metcore::ExitCode::kRunTime;
+  };
+}
+
+}  // namespace metprep

@@ -1,0 +1,88 @@
+// The subcommand table and the top level of metprep: parsing, the lookup of
+// the subcommand, and the exit code.
+#include "metprep/commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+namespace metprep {
+
+namespace {
+
+constexpr std::array<Command, 9> kCommands{{
+    {"cards", "card-image file of one year from ISD, global-hourly CSV, GHCNh or METAR archives", DefineCards},
+    {"mixing", "mixing-height file of one year from IGRA2 soundings and the card file", DefineMixing},
+    {"check", "check a card file and a mixing-height file: the hour ledger and a verdict", DefineCheck},
+    {"run", "check, then make the met file with hourprep's computation", DefineRun},
+    {"csv", "the met file as a table, one row per hour", DefineCsv},
+    {"star", "joint frequency of stability category, wind direction and speed", DefineStar},
+    {"rose", "a wind rose of the met file as SVG", DefineRose},
+    {"report", "an HTML page of the station-year", DefineReport},
+    {"batch", "many station-years from a manifest, in parallel", DefineBatch},
+}};
+
+constexpr std::string_view kFooter =
+    "Exit codes: 0 done and complete, 1 run-time or usage error, 2 data error,\n"
+    "3 incomplete year. Messages go to standard error as FILE:LINE:COLUMN: ...\n"
+    "See README.md, section metprep.";
+
+}  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+int Main(const std::vector<std::string>& arguments, Streams streams) {
+  CLI::App app("metprep: from downloadable weather archives to the hourly met file.", "metprep");
+  app.footer(std::string(kFooter));
+  app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("metprep ") + METPREP_VERSION);
+
+  std::vector<Action> actions(kCommands.size());
+  std::vector<CLI::App*> subcommands;
+  for (std::size_t i = 0; i < kCommands.size(); ++i) {
+    CLI::App* command = app.add_subcommand(std::string(kCommands[i].name), std::string(kCommands[i].summary));
+    command->footer(std::string(kFooter));
+    actions[i] = kCommands[i].define(*command);
+    subcommands.push_back(command);
+  }
+
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    streams.out << app.help();
+    return 0;
+  } catch (const CLI::CallForAllHelp&) {
+    streams.out << app.help("", CLI::AppFormatMode::All);
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    streams.out << "metprep " << METPREP_VERSION << '\n';
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    // A subcommand's own --help arrives as CallForHelp from inside it.
+    std::string where = "metprep";
+    for (CLI::App* command : subcommands) {
+      if (command->parsed()) where += " " + command->get_name();
+    }
+    streams.err << where << ": error: " << error.what() << "; see " << where << " --help\n";
+    return static_cast<int>(metcore::ExitCode::kRunTime);
+  }
+
+  for (std::size_t i = 0; i < kCommands.size(); ++i) {
+    if (!subcommands[i]->parsed()) continue;
+    try {
+      return static_cast<int>(actions[i](streams));
+    } catch (const std::exception& error) {
+      streams.err << "metprep " << kCommands[i].name << ": error: " << error.what() << '\n';
+      return static_cast<int>(metcore::ExitCode::kRunTime);
+    }
+  }
+  streams.err << "metprep: error: no subcommand; see metprep --help\n";
+  return static_cast<int>(metcore::ExitCode::kRunTime);
+}
+
+}  // namespace metprep

@@ -1,0 +1,57 @@
+// The table of metprep's subcommands. Each subcommand is a function over an
+// options struct in its own library; here it only gets its command-line
+// options (in metprep/NAME_command.cpp) and the call that runs it.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "metcore/diagnostics.h"
+
+namespace CLI {
+class App;
+}
+
+namespace metprep {
+
+// Where a subcommand writes its summary (out) and its messages (err), and
+// what "-" reads.
+struct Streams {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Runs a subcommand once its options are parsed.
+using Action = std::function<metcore::ExitCode(Streams&)>;
+
+struct Command {
+  std::string_view name;
+  std::string_view summary;  // one line, for metprep --help
+  // Adds the subcommand's options to `command` (its own CLI::App, with the
+  // name and summary set) and returns what runs it.
+  Action (*define)(CLI::App& command);
+};
+
+Action DefineCheck(CLI::App& command);
+Action DefineRun(CLI::App& command);
+Action DefineCards(CLI::App& command);
+Action DefineMixing(CLI::App& command);
+Action DefineCsv(CLI::App& command);
+Action DefineStar(CLI::App& command);
+Action DefineRose(CLI::App& command);
+Action DefineReport(CLI::App& command);
+Action DefineBatch(CLI::App& command);
+
+std::span<const Command> Commands();
+
+// The whole program: parses `arguments` (without the program name), runs
+// the subcommand and returns the exit code. A usage error is reported on
+// err and is exit code 1; --help and --version print on out and are 0.
+int Main(const std::vector<std::string>& arguments, Streams streams);
+
+}  // namespace metprep

@@ -1,0 +1,12 @@
+// metprep: the command line over the front end's libraries.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "metprep/commands.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return metprep::Main(arguments, metprep::Streams{std::cin, std::cout, std::cerr});
+}

@@ -1,0 +1,16 @@
+// Placeholder until the mixing subcommand is built: it says so and fails.
+#include <CLI/CLI.hpp>
+
+#include "metprep/commands.h"
+
+namespace metprep {
+
+Action DefineMixing(CLI::App& command) {
+  command.allow_extras();
+  return [](Streams& streams) {
+    streams.err << "metprep mixing: error: this subcommand is not available in this build\n";
+    return metcore::ExitCode::kRunTime;
+  };
+}
+
+}  // namespace metprep

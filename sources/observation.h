@@ -1,0 +1,67 @@
+// One surface weather report as every source reader yields it: the station,
+// the UTC time, the report type and the values that card images carry, each
+// already in card units (not yet rounded) with its quality verdict, and the
+// file and line it came from. Readers know nothing about cards or years.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace sources {
+
+// What became of one value of a report.
+enum class Verdict {
+  kMissing,     // not reported (a sentinel, an empty field)
+  kObserved,    // reported and not marked bad
+  kRejectedQc,  // reported, but its quality code marks it suspect or erroneous,
+                // or it is implausible (a wind of 100 knots or more)
+};
+
+struct Reading {
+  double value = 0.0;
+  Verdict verdict = Verdict::kMissing;
+  bool observed() const { return verdict == Verdict::kObserved; }
+};
+
+// How the hour selection ranks a report: routine before synoptic before
+// special. The merged hourly types (SY-SA, SY-AU, SY-MT, SA-AU, S-S-A) are
+// routine. kOther is a report type that carries no hourly surface values
+// (daily summaries and the like); selection ignores it.
+enum class ReportKind { kRoutine, kSynoptic, kSpecial, kOther };
+
+enum class Wind {
+  kMissing,    // no direction reported
+  kCalm,       // calm: direction 00, speed 0
+  kVariable,   // variable direction (no usable direction)
+  kDirection,  // a direction in `wind_direction`
+};
+
+struct Observation {
+  // Station identity as the source gives it; empty when not given.
+  std::string usaf;  // ISD's USAF id, or GHCNh's station id
+  std::string wban;  // five digits, "99999" or empty when none
+  std::string call;  // call letters, e.g. "KORD"
+  std::optional<double> latitude;   // degrees, north positive
+  std::optional<double> longitude;  // degrees, EAST positive, as the archives give it
+  std::optional<double> elevation;  // metres
+
+  std::chrono::sys_time<std::chrono::minutes> utc{};
+  std::string report_type;  // as written in the source ("FM-15", "SAO", ...)
+  ReportKind kind = ReportKind::kOther;
+
+  Wind wind = Wind::kMissing;
+  Reading wind_direction;   // degrees from true north, 1 to 360, when kDirection
+  Reading wind_speed;       // knots
+  Reading temperature;      // degrees Fahrenheit
+  Reading ceiling;          // hundreds of feet above ground, when not unlimited
+  bool ceiling_unlimited = false;  // no ceiling (clear, no broken or overcast layer)
+  Reading total_cover;      // tenths, 0 to 10
+  Reading opaque_cover;     // tenths, 0 to 10, only where the source reports it
+
+  std::string file;      // source file as named on the command line
+  std::size_t line = 0;  // 1-based line in that file
+};
+
+}  // namespace sources

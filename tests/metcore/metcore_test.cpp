@@ -1,0 +1,121 @@
+// Messages in the compiler form, the order of exit codes, the completeness
+// rule, and whole-file reads of plain and gzip files.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sstream>
+
+#include "metcore/completeness.h"
+#include "metcore/diagnostics.h"
+#include "metcore/input_file.h"
+#include "metcore/ledger.h"
+#include "tests/support/test_support.h"
+
+namespace metcore {
+namespace {
+
+TEST(Diagnostics, MessagesInCompilerForm) {
+  struct Row {
+    Severity severity;
+    const char* file;
+    std::size_t line, column;
+    const char* text;
+    const char* printed;
+  };
+  const Row rows[] = {
+      {Severity::kError, "a.cd144", 12, 5, "wind speed 1x is not a number; correct column 5",
+       "a.cd144:12:5: error: wind speed 1x is not a number; correct column 5"},
+      {Severity::kWarning, "a.mh", 1, 0, "zone 5 and longitude", "a.mh:1: warning: zone 5 and longitude"},
+      {Severity::kNote, "a.mh", 0, 0, "whole file", "a.mh: note: whole file"},
+      {Severity::kError, "", 3, 4, "bad option", "metprep: error: bad option"},
+  };
+  for (const Row& row : rows) {
+    const Message message{row.severity, {row.file, row.line, row.column}, row.text};
+    EXPECT_EQ(FormatMessage(message), row.printed);
+  }
+}
+
+TEST(Diagnostics, ExitCodeIsTheWorstOfTheErrors) {
+  EXPECT_EQ(Worst(ExitCode::kDone, ExitCode::kIncomplete), ExitCode::kIncomplete);
+  EXPECT_EQ(Worst(ExitCode::kIncomplete, ExitCode::kDataError), ExitCode::kDataError);
+  EXPECT_EQ(Worst(ExitCode::kDataError, ExitCode::kRunTime), ExitCode::kRunTime);
+  EXPECT_EQ(Worst(ExitCode::kRunTime, ExitCode::kDone), ExitCode::kRunTime);
+
+  Diagnostics diagnostics;
+  diagnostics.Warning({"f", 1, 0}, "w");
+  EXPECT_EQ(diagnostics.code(), ExitCode::kDone);
+  diagnostics.Error({"f", 2, 0}, "incomplete", ExitCode::kIncomplete);
+  diagnostics.Error({"f", 3, 0}, "bad line");
+  diagnostics.Error({"f", 4, 0}, "incomplete again", ExitCode::kIncomplete);
+  EXPECT_EQ(diagnostics.code(), ExitCode::kDataError);
+  EXPECT_EQ(diagnostics.errors(), 3U);
+  EXPECT_EQ(diagnostics.warnings(), 1U);
+  std::ostringstream out;
+  diagnostics.Print(out);
+  EXPECT_EQ(out.str(),
+            "f:1: warning: w\nf:2: error: incomplete\nf:3: error: bad line\nf:4: error: incomplete again\n");
+}
+
+TEST(Ledger, OriginNamesRoundTripAndCsvQuoting) {
+  for (int o = 0; o <= static_cast<int>(Origin::kNoSounding); ++o) {
+    const auto origin = static_cast<Origin>(o);
+    EXPECT_EQ(OriginFromName(OriginName(origin)), origin) << OriginName(origin);
+  }
+  EXPECT_EQ(OriginName(Origin::kRejectedQc), "rejected-qc");
+  EXPECT_FALSE(OriginFromName("made-up").has_value());
+  EXPECT_EQ(CsvField("plain"), "plain");
+  EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+  EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+}
+
+TEST(Completeness, NinetyPercentOfEveryQuarterOfEveryFieldCounted) {
+  Completeness counts;
+  for (int q = 0; q < 4; ++q) {
+    for (int h = 0; h < 100; ++h) {
+      counts.Count(Field::kTemperature, q, h < 90 ? Origin::kObserved : Origin::kCarried);
+    }
+  }
+  EXPECT_TRUE(counts.Complete());
+  EXPECT_DOUBLE_EQ(counts.Fraction(Field::kTemperature, 2), 0.9);
+  EXPECT_FALSE(counts.Complete(0.95));
+  // Interpolated and substituted count; carried, absent and rejected do not.
+  counts.Count(Field::kWindSpeed, 0, Origin::kInterpolated);
+  counts.Count(Field::kWindSpeed, 1, Origin::kSubstituted);
+  counts.Count(Field::kWindSpeed, 2, Origin::kObserved);
+  counts.Count(Field::kWindSpeed, 3, Origin::kAbsent);
+  EXPECT_FALSE(counts.Complete());
+  EXPECT_EQ(counts.Counted(Field::kWindSpeed, 3), 0U);
+  EXPECT_EQ(counts.Total(Field::kWindSpeed, 3), 1U);
+  // A field counted in some quarters but not in another is incomplete there.
+  Completeness partial;
+  partial.Count(Field::kCeiling, 0, Origin::kObserved);
+  EXPECT_FALSE(partial.Complete());
+  EXPECT_FALSE(partial.Has(Field::kTemperature));
+}
+
+TEST(InputFile, PlainAndGzipFilesReadTheSameAndFaultsAreNamed) {
+  test_support::TempDir dir;
+  const std::string text = "line one\nline two\n";
+  test_support::WriteFile(dir.File("plain.txt"), text);
+  gzFile gz = gzopen(dir.File("packed.gz").c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  gzwrite(gz, text.data(), static_cast<unsigned>(text.size()));
+  gzclose(gz);
+
+  EXPECT_EQ(ReadInputFile(dir.File("plain.txt")).text, text);
+  const InputText packed = ReadInputFile(dir.File("packed.gz"));
+  EXPECT_EQ(packed.error, "");
+  EXPECT_EQ(packed.text, text);
+
+  const std::string whole = test_support::ReadFile(dir.File("packed.gz"));
+  test_support::WriteFile(dir.File("cut.gz"), whole.substr(0, whole.size() - 6));
+  const InputText cut = ReadInputFile(dir.File("cut.gz"));
+  EXPECT_NE(cut.error, "");
+  EXPECT_EQ(cut.text, "");
+
+  EXPECT_NE(ReadInputFile(dir.File("absent.txt")).error, "");
+  EXPECT_EQ(ReadInputFile(dir.path()).error, "is a folder, not a file");
+}
+
+}  // namespace
+}  // namespace metcore
