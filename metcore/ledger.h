@@ -4,11 +4,24 @@
 // tables share.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace metcore {
+
+// The hour ledger's columns, shared by `cards` and `check`:
+//   date        local standard date of the card line, YYYY-MM-DD
+//   hour        the card line's hour, 00 to 23 (00 of 1 January opens the
+//               year; the 00 line of a day closes the day before)
+//   ...         the subcommand's own columns (which report, which line)
+//   then for each field of kHourFields, in this order, two columns: NAME
+//   (the value in card units, empty when there is none) and NAME_origin.
+// The mixing-height ledger has one row per day: date, the subcommand's own
+// columns, then morning, morning_origin, afternoon, afternoon_origin.
+inline constexpr std::array<std::string_view, 6> kHourFields{
+    "ceiling", "wind_direction", "wind_speed", "temperature", "total_cover", "opaque_cover"};
 
 // Where a value in an output came from.
 enum class Origin {
