@@ -14,7 +14,7 @@
 
 #include "common/runtime.h"
 #include "daylist/lister.h"
-#include "daylist/met_record.h"
+#include "metfile/met_record.h"
 
 namespace {
 
@@ -38,24 +38,24 @@ class YearFile {
     std::ostringstream out;
     std::ostringstream err;
     common::Runtime runtime(common::Console{in, out, err}, {path_});
-    const daylist::HeaderBytes header = daylist::EncodeHeaderRecord({13874, 89, 13873, 89});
+    const metfile::HeaderBytes header = metfile::EncodeHeaderRecord({13874, 89, 13873, 89});
     runtime.WriteRecord(daylist::kMetFileUnit, header);
     for (int d = 1; d <= kDays; ++d) {
-      daylist::DailyRecord day;
+      metfile::DailyRecord day;
       day.JYR = 89;
       day.IMO = 1 + (d - 1) / 31;
       day.JDAY = static_cast<float>(d);
-      for (int h = 0; h < daylist::kHoursPerDay; ++h) {
+      for (int h = 0; h < static_cast<int>(metfile::kHoursPerDay); ++h) {
         const auto hour = static_cast<float>(h + 1);
-        day.ISTAB[h] = 1 + (d + h) % 7;
-        day.AWS[h] = 0.37F * hour;
+        day.KST[h] = 1 + (d + h) % 7;
+        day.SPEED[h] = 0.37F * hour;
         day.TEMP[h] = 270.15F + hour;
         day.AFV[h] = 15.0F * hour;
-        day.AFVR[h] = 15.0F * hour + 3.0F;
+        day.FVR[h] = 15.0F * hour + 3.0F;
         day.HLH1[h] = 120.5F * hour;
         day.HLH2[h] = 240.25F * hour;
       }
-      const daylist::DailyBytes bytes = daylist::EncodeDailyRecord(day);
+      const metfile::DailyBytes bytes = metfile::EncodeDailyRecord(day);
       runtime.WriteRecord(daylist::kMetFileUnit, bytes);
     }
     runtime.CloseAll();

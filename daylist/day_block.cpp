@@ -30,7 +30,7 @@ void AppendRowPair(Layout& layout, std::string label, int indent, const LayoutIt
   layout.push_back(RecordBreak());
 }
 
-void AppendHours(std::vector<common::OutValue>& values, const std::array<float, kHoursPerDay>& hours) {
+void AppendHours(std::vector<common::OutValue>& values, const std::array<float, metfile::kHoursPerDay>& hours) {
   values.insert(values.end(), hours.begin(), hours.end());
 }
 
@@ -40,7 +40,7 @@ Layout HeaderLineLayout() {
   return {Skip(1), IntField(5), Skip(2), IntField(2), Skip(2), IntField(5), Skip(2), IntField(2)};
 }
 
-std::vector<common::OutValue> HeaderLineValues(const HeaderRecord& header) {
+std::vector<common::OutValue> HeaderLineValues(const metfile::HeaderRecord& header) {
   return {header.surface_station, header.surface_year, header.mixing_station, header.mixing_year};
 }
 
@@ -65,17 +65,17 @@ Layout DayBlockLayout() {
   return layout;
 }
 
-std::vector<common::OutValue> DayBlockValues(const DailyRecord& day) {
+std::vector<common::OutValue> DayBlockValues(const metfile::DailyRecord& day) {
   std::vector<common::OutValue> values;
-  values.reserve(3 + 8 * kHoursPerDay);
+  values.reserve(3 + 8 * metfile::kHoursPerDay);
   values.push_back(day.JYR);
   values.push_back(day.IMO);
   values.push_back(day.JDAY);
-  values.insert(values.end(), day.ISTAB.begin(), day.ISTAB.end());
-  AppendHours(values, day.AWS);
+  values.insert(values.end(), day.KST.begin(), day.KST.end());
+  AppendHours(values, day.SPEED);
   AppendHours(values, day.TEMP);
   AppendHours(values, day.AFV);
-  AppendHours(values, day.AFVR);
+  AppendHours(values, day.FVR);
   AppendHours(values, day.HLH1);
   AppendHours(values, day.HLH2);
   return values;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/layout.h"
-#include "daylist/met_record.h"
+#include "metfile/met_record.h"
 
 namespace daylist {
 
@@ -12,14 +12,15 @@ namespace daylist {
 // year (i2), the mixing-height station (i5) and the mixing-height year (i2),
 // two blanks between them.
 common::Layout HeaderLineLayout();
-std::vector<common::OutValue> HeaderLineValues(const HeaderRecord& header);
+std::vector<common::OutValue> HeaderLineValues(const metfile::HeaderRecord& header);
 
 // The 18 lines of one day: the date line, the hour labels, an empty line,
 // then two rows (hours 1-12 and 13-24) each of ISTAB, AWS, TEMP, AFV, AFVR,
-// HLH1 and HLH2, and a closing empty line.
+// HLH1 and HLH2 (the record's KST, SPEED, TEMP, AFV, FVR, HLH1 and HLH2), and
+// a closing empty line.
 common::Layout DayBlockLayout();
 // The day's values in the order the block's fields take them: JYR, IMO,
 // JDAY, then the 24 hours of each array.
-std::vector<common::OutValue> DayBlockValues(const DailyRecord& day);
+std::vector<common::OutValue> DayBlockValues(const metfile::DailyRecord& day);
 
 }  // namespace daylist

@@ -2,19 +2,19 @@
 #include "daylist/lister.h"
 
 #include "daylist/day_block.h"
-#include "daylist/met_record.h"
+#include "metfile/met_record.h"
 
 namespace daylist {
 
 void ListMetFile(common::Runtime& runtime) {
-  HeaderBytes header_bytes{};
+  metfile::HeaderBytes header_bytes{};
   runtime.ReadRecord(kMetFileUnit, header_bytes, common::AtEnd::kError);
-  runtime.Write(kScreenUnit, HeaderLineLayout(), HeaderLineValues(DecodeHeaderRecord(header_bytes)));
+  runtime.Write(kScreenUnit, HeaderLineLayout(), HeaderLineValues(metfile::DecodeHeaderRecord(header_bytes)));
 
   const common::Layout day_block = DayBlockLayout();
-  DailyBytes day_bytes{};
+  metfile::DailyBytes day_bytes{};
   while (runtime.ReadRecord(kMetFileUnit, day_bytes, common::AtEnd::kBranch)) {
-    runtime.Write(kScreenUnit, day_block, DayBlockValues(DecodeDailyRecord(day_bytes)));
+    runtime.Write(kScreenUnit, day_block, DayBlockValues(metfile::DecodeDailyRecord(day_bytes)));
   }
   runtime.Stop();
 }

@@ -12,7 +12,7 @@
 #include "daylist/lister.h"
 #include "fuzz/fuzz_support.h"
 #include "hourprep/driver.h"
-#include "hourprep/met_file.h"
+#include "metfile/met_record.h"
 
 namespace {
 
@@ -78,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   auto records = fuzz_support::SplitSegmentedFile(*met);
   Check(records.has_value(), "met file is not a complete segmented file");
-  Check(!records->empty() && (*records)[0].size() == hourprep::kHeaderRecordSize, "met file without its header");
+  Check(!records->empty() && (*records)[0].size() == metfile::kHeaderRecordBytes, "met file without its header");
   for (std::size_t i = 1; i < records->size(); ++i)
-    Check((*records)[i].size() == hourprep::kDailyRecordSize, "daily record of the wrong size");
+    Check((*records)[i].size() == metfile::kDailyRecordBytes, "daily record of the wrong size");
   if (run.exit_code == 0) Check(records->size() >= 2, "a normal end with no daily record");
 
   // daylist lists every met file that hourprep leaves, one block per day.

@@ -61,7 +61,7 @@ void WriteDailyRecord(common::Runtime& runtime, RunState& state) {
   state.daily.JYR = state.first_year;
   state.daily.IMO = state.IMO;
   state.daily.JDAY = state.day.julian_day;
-  runtime.WriteRecord(kMetFileUnit, EncodeDailyRecord(state.daily));
+  runtime.WriteRecord(kMetFileUnit, metfile::EncodeDailyRecord(state.daily));
   state.day_written = true;
 }
 
@@ -170,7 +170,8 @@ void ComputeHour(common::Runtime& runtime, RunState& state, int loop_hour, int h
 
   MixingHeights heights =
       InterpolateHour(hour, state.day.sunrise, state.day.sunset, category, state.window, state.mixing);
-  state.daily.HLH[slot] = {heights.HLH1, heights.HLH2};
+  state.daily.HLH1[slot] = heights.HLH1;
+  state.daily.HLH2[slot] = heights.HLH2;
 }
 
 void StartUp(common::Runtime& runtime, RunState& state) {
@@ -199,8 +200,8 @@ void StartUp(common::Runtime& runtime, RunState& state) {
   state.mixing_station = second.station;
   state.mixing_year = second.year;
 
-  MetHeader met_header{state.held.station, state.held.year, state.mixing_station, state.mixing_year};
-  runtime.WriteRecord(kMetFileUnit, EncodeHeader(met_header));
+  metfile::HeaderRecord met_header{state.held.station, state.held.year, state.mixing_station, state.mixing_year};
+  runtime.WriteRecord(kMetFileUnit, metfile::EncodeHeaderRecord(met_header));
   WriteSourceLine(runtime, state);
 
   ReadMixingHeightDay(runtime, kMixingHeightUnit, false, third);

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "common/runtime.h"
-#include "hourprep/met_file.h"
 #include "hourprep/mixing_height.h"
 #include "hourprep/solar_geometry.h"
 #include "hourprep/stability.h"
 #include "hourprep/surface_record.h"
 #include "hourprep/wind_flow.h"
+#include "metfile/met_record.h"
 
 namespace hourprep {
 
@@ -40,7 +40,7 @@ struct RunState {
   StabilityState stability;
   WindState wind;
   MixingHeightState mixing;
-  DailyRecord daily;            // not cleared between days: a skipped hour keeps its slots
+  metfile::DailyRecord daily;            // not cleared between days: a skipped hour keeps its slots
   bool day_written = false;
 };
 

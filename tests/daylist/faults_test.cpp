@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "common/segmented_file.h"
-#include "daylist/met_record.h"
+#include "metfile/met_record.h"
 #include "tests/support/test_support.h"
 
 namespace daylist {
 namespace {
 
+using metfile::DailyRecord;
+using metfile::EncodeDailyRecord;
+using metfile::EncodeHeaderRecord;
+using metfile::HeaderRecord;
 using test_support::ProcessResult;
 using test_support::RunProcess;
 using test_support::TempDir;
@@ -34,12 +38,12 @@ DailyRecord Day(int julian_day) {
   day.JYR = 89;
   day.IMO = 1;
   day.JDAY = static_cast<float>(julian_day);
-  for (int h = 0; h < kHoursPerDay; ++h) {
-    day.ISTAB[h] = 1 + (h + julian_day) % 7;
-    day.AWS[h] = 0.5F * static_cast<float>(h + julian_day);
+  for (int h = 0; h < static_cast<int>(metfile::kHoursPerDay); ++h) {
+    day.KST[h] = 1 + (h + julian_day) % 7;
+    day.SPEED[h] = 0.5F * static_cast<float>(h + julian_day);
     day.TEMP[h] = 270.0F + static_cast<float>(h);
     day.AFV[h] = 15.0F * static_cast<float>(h);
-    day.AFVR[h] = 15.0F * static_cast<float>(h) + 3.0F;
+    day.FVR[h] = 15.0F * static_cast<float>(h) + 3.0F;
     day.HLH1[h] = 300.0F + static_cast<float>(h);
     day.HLH2[h] = 1500.0F + static_cast<float>(h + julian_day);
   }

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "common/runtime.h"
-#include "daylist/met_record.h"
+#include "metfile/met_record.h"
 #include "tests/support/test_support.h"
 
 namespace daylist {
 namespace {
 
+using metfile::DailyRecord;
+using metfile::EncodeDailyRecord;
+using metfile::EncodeHeaderRecord;
+using metfile::HeaderRecord;
 using test_support::ProcessResult;
 using test_support::RunProcess;
 using test_support::TempDir;
@@ -64,19 +68,19 @@ DailyRecord Day1() {
   day.JYR = 89;
   day.IMO = 1;
   day.JDAY = 1.0F;
-  day.ISTAB = {1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7, 0, 4, 4, 4, 4};
-  day.AWS = {0.5F, 0.0F, -0.04F, 1.5F, 10.25F, 123.4F, 1234.5F, -1.25F, 0.95F, -0.3F, 5.0F, 99.99F};
+  day.KST = {1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2, 1, 2, 3, 4, 5, 6, 7, 0, 4, 4, 4, 4};
+  day.SPEED = {0.5F, 0.0F, -0.04F, 1.5F, 10.25F, 123.4F, 1234.5F, -1.25F, 0.95F, -0.3F, 5.0F, 99.99F};
   day.TEMP = {273.15F, 0.4F, -0.3F, 2.5F, -2.5F, 99999.5F, 9999.4F, 0.0F, 300.5F, -0.5F, 288.7F, 310.0F};
   day.AFV = {0.0F, 90.0F, 180.0F, 270.0F, 360.0F, 45.5F, 359.4F, 1.0F, 10.0F, 100.0F, 200.0F, 300.0F};
   day.HLH1 = {1000000.0F, 99999.0F, 500.0F, 0.0F, 1234.5F};
   for (int h = 0; h < 24; ++h) {
     const auto hour = static_cast<float>(h + 1);
     if (h >= 12) {
-      day.AWS[h] = hour;
+      day.SPEED[h] = hour;
       day.TEMP[h] = 268.0F + hour;
       day.AFV[h] = 10.0F * hour;
     }
-    day.AFVR[h] = 10.0F * hour + 5.0F;
+    day.FVR[h] = 10.0F * hour + 5.0F;
     if (h >= 5) day.HLH1[h] = 100.0F * hour;
     day.HLH2[h] = 50.0F * hour;
   }
@@ -111,11 +115,11 @@ DailyRecord Day2() {
   day.JYR = 100;
   day.IMO = 12;
   day.JDAY = 366.0F;
-  day.ISTAB = {1000, -1234, 123456, 4, 4, 4, 4, 4, 4, 4, 4, 4, -10, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
-  day.AWS[12] = -0.0F;
-  day.AWS[23] = 0.05F;
+  day.KST = {1000, -1234, 123456, 4, 4, 4, 4, 4, 4, 4, 4, 4, -10, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+  day.SPEED[12] = -0.0F;
+  day.SPEED[23] = 0.05F;
   day.TEMP.fill(250.0F);
-  day.AFVR.fill(360.0F);
+  day.FVR.fill(360.0F);
   day.HLH1.fill(-1.0F);
   day.HLH2.fill(0.49F);
   return day;

@@ -10,15 +10,15 @@
 #include "common/io_error.h"
 #include "common/runtime.h"
 #include "hourprep/driver.h"
-#include "hourprep/met_file.h"
 #include "hourprep/solar_geometry.h"
 #include "hourprep/surface_record.h"
+#include "metfile/met_record.h"
 #include "common/fields.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-using hourprep::DailyRecord;
+using metfile::DailyRecord;
 using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
@@ -113,8 +113,8 @@ Outcome RunHourprepOn(const std::string& surface, const std::string& mixing) {
   std::istringstream in2;
   std::ostringstream out2, err2;
   common::Runtime reader(common::Console{in2, out2, err2}, {dir.File("met")});
-  std::vector<std::byte> record(hourprep::kDailyRecordSize);
-  std::vector<std::byte> header(hourprep::kHeaderRecordSize);
+  std::vector<std::byte> record(metfile::kDailyRecordBytes);
+  std::vector<std::byte> header(metfile::kHeaderRecordBytes);
   EXPECT_TRUE(reader.ReadRecord(7, header));
   outcome.met_records.emplace_back(reinterpret_cast<const char*>(header.data()), header.size());
   while (reader.ReadRecord(7, record, common::AtEnd::kBranch))

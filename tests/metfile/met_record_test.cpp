@@ -1,12 +1,12 @@
 // Decoding of the met file's header and daily records from hand-placed little-endian bytes.
-#include "daylist/met_record.h"
+#include "metfile/met_record.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 
-namespace daylist {
+namespace metfile {
 namespace {
 
 void PutWord(DailyBytes& bytes, std::size_t offset, std::uint32_t word) {
@@ -53,11 +53,11 @@ TEST(MetRecord, DailyRecordFieldsComeFromTheirOffsets) {
   for (std::size_t h = 0; h < 24; ++h) {
     SCOPED_TRACE(testing::Message() << "hour " << h + 1);
     const auto hour = static_cast<float>(h + 1);
-    EXPECT_EQ(day.ISTAB[h], -static_cast<std::int32_t>(h) - 1);
-    EXPECT_EQ(day.AWS[h], hour + 0.5F);
+    EXPECT_EQ(day.KST[h], -static_cast<std::int32_t>(h) - 1);
+    EXPECT_EQ(day.SPEED[h], hour + 0.5F);
     EXPECT_EQ(day.TEMP[h], hour + 200.0F);
     EXPECT_EQ(day.AFV[h], hour + 300.0F);
-    EXPECT_EQ(day.AFVR[h], hour + 400.0F);
+    EXPECT_EQ(day.FVR[h], hour + 400.0F);
     EXPECT_EQ(day.HLH1[h], hour + 1000.0F);
     EXPECT_EQ(day.HLH2[h], hour + 2000.0F);
   }
@@ -65,4 +65,4 @@ TEST(MetRecord, DailyRecordFieldsComeFromTheirOffsets) {
 }
 
 }  // namespace
-}  // namespace daylist
+}  // namespace metfile
