@@ -1,0 +1,188 @@
+// Reading and checking a batch manifest, row by row.
+#include "batch/manifest.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <set>
+
+namespace batch {
+
+namespace {
+
+constexpr std::array<std::string_view, 11> kColumns{"id",     "year",  "zone",    "station",   "lat",    "lon",
+                                                    "cards",  "mixing", "sources", "soundings", "outputs"};
+enum Column { kId, kYear, kZone, kStation, kLat, kLon, kCards, kMixing, kSources, kSoundings, kOutputs };
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+bool ValidId(std::string_view id) {
+  if (id.empty() || id == "." || id == "..") return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '-';
+  });
+}
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+std::string Resolve(const std::string& folder, std::string_view path) {
+  if (path.empty() || path.front() == '/' || folder.empty()) return std::string(path);
+  return folder + "/" + std::string(path);
+}
+
+std::vector<std::string> SplitList(std::string_view text) {
+  std::vector<std::string> items;
+  while (!text.empty()) {
+    const std::size_t semicolon = text.find(';');
+    const std::string_view item = Trim(text.substr(0, semicolon));
+    if (!item.empty()) items.emplace_back(item);
+    if (semicolon == std::string_view::npos) break;
+    text.remove_prefix(semicolon + 1);
+  }
+  return items;
+}
+
+// Fills `row` from its fields; returns what is wrong, or "".
+std::string FillRow(const std::vector<std::string>& fields, const std::string& folder, ManifestRow& row) {
+  if (fields.size() != kColumns.size()) {
+    return std::to_string(fields.size()) + " fields instead of " + std::to_string(kColumns.size()) +
+           "; give every column of the header, empty where unused";
+  }
+  auto field = [&](Column column) { return Trim(fields[column]); };
+  row.id = std::string(field(kId));
+  if (!ValidId(row.id)) {
+    return "id '" + row.id + "' is not letters, digits, '.', '_' and '-'; it names the row's folder";
+  }
+  if (!ParseNumber(field(kYear), row.year) || row.year < 1900 || row.year > 2099) {
+    return "year '" + std::string(field(kYear)) + "' is not a year from 1900 to 2099";
+  }
+  if (!field(kZone).empty()) {
+    int zone = 0;
+    if (!ParseNumber(field(kZone), zone) || zone < -9 || zone > 12) {
+      return "zone '" + std::string(field(kZone)) + "' is not a whole number of hours from -9 to 12";
+    }
+    row.zone = zone;
+  }
+  row.station = std::string(field(kStation));
+  if (!row.station.empty() && (row.station.size() > 5 || !std::all_of(row.station.begin(), row.station.end(),
+                                                                       [](char c) { return c >= '0' && c <= '9'; }))) {
+    return "station '" + row.station + "' is not a number of up to five digits";
+  }
+  struct Coordinate {
+    Column column;
+    std::optional<double>* target;
+    double low, high;
+  };
+  for (const Coordinate& coordinate : {Coordinate{kLat, &row.lat, -90.0, 90.0}, Coordinate{kLon, &row.lon, -180.0, 180.0}}) {
+    const std::string_view text = field(coordinate.column);
+    if (text.empty()) continue;
+    double value = 0;
+    if (!ParseNumber(text, value) || value < coordinate.low || value > coordinate.high) {
+      return std::string(kColumns[coordinate.column]) + " '" + std::string(text) + "' is not a number from " +
+             std::to_string(static_cast<int>(coordinate.low)) + " to " + std::to_string(static_cast<int>(coordinate.high));
+    }
+    *coordinate.target = value;
+  }
+  row.cards = field(kCards).empty() ? "" : Resolve(folder, field(kCards));
+  row.mixing = field(kMixing).empty() ? "" : Resolve(folder, field(kMixing));
+  for (const std::string& path : SplitList(field(kSources))) row.sources.push_back(Resolve(folder, path));
+  for (const std::string& path : SplitList(field(kSoundings))) row.soundings.push_back(Resolve(folder, path));
+  row.outputs = SplitList(field(kOutputs));
+  for (const std::string& output : row.outputs) {
+    if (output != "csv" && output != "star" && output != "rose" && output != "report") {
+      return "output '" + output + "' is not one of csv, star, rose, report";
+    }
+  }
+  const bool files = !row.cards.empty() || !row.mixing.empty();
+  const bool archives = !row.sources.empty() || !row.soundings.empty();
+  if (files == archives || (files && (row.cards.empty() || row.mixing.empty())) ||
+      (archives && (row.sources.empty() || row.soundings.empty()))) {
+    return "give either cards and mixing, or sources and soundings";
+  }
+  if (archives && (!row.lat || !row.lon || !row.zone)) {
+    return "a row made from sources and soundings needs lat, lon and zone for its mixing-height file";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  if (quoted) return std::nullopt;
+  return fields;
+}
+
+Manifest ParseManifest(std::string_view text, const std::string& folder) {
+  Manifest manifest;
+  std::size_t line_number = 0;
+  std::set<std::string> ids;
+  bool header_seen = false;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++line_number;
+    if (!header_seen) {
+      std::string_view header = line;
+      if (header.substr(0, 3) == "\xEF\xBB\xBF") header.remove_prefix(3);  // a byte order mark
+      const auto names = SplitCsvLine(header);
+      std::vector<std::string> expected(kColumns.begin(), kColumns.end());
+      if (!names || *names != expected) {
+        manifest.error = "the header is not 'id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs'";
+        return manifest;
+      }
+      header_seen = true;
+      continue;
+    }
+    if (line.empty()) continue;
+    ManifestRow row;
+    row.line = line_number;
+    row.index = manifest.rows.size();
+    const auto fields = SplitCsvLine(line);
+    if (!fields) {
+      row.error = "a quoted field does not end; close its double quote";
+    } else {
+      row.error = FillRow(*fields, folder, row);
+    }
+    if (row.error.empty() && !ids.insert(row.id).second) {
+      row.error = "id '" + row.id + "' is used by an earlier row; give every row its own id";
+    }
+    if (!row.error.empty() && !ValidId(row.id)) row.id.clear();
+    manifest.rows.push_back(std::move(row));
+  }
+  if (!header_seen) manifest.error = "the manifest is empty; it needs the header line and a row per station-year";
+  return manifest;
+}
+
+}  // namespace batch

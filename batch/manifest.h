@@ -1,0 +1,49 @@
+// The manifest of a batch: CSV with the header
+//   id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs
+// one station-year a row. A row gives either `cards` and `mixing` or
+// `sources` and `soundings` (paths relative to the manifest, ";" between
+// several); `outputs` is a ";" list of csv, star, rose, report. An id is
+// letters, digits, ".", "_" and "-", unique, and names the row's folder.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace batch {
+
+struct ManifestRow {
+  std::size_t line = 0;   // line in the manifest, 1 for the header
+  std::size_t index = 0;  // 0 for the first data row, in manifest order
+  std::string id;
+  int year = 0;
+  std::optional<int> zone;
+  std::string station;  // five digits, or empty
+  std::optional<double> lat, lon;
+  std::string cards, mixing;                      // resolved paths, or empty
+  std::vector<std::string> sources, soundings;    // resolved paths
+  std::vector<std::string> outputs;               // csv, star, rose, report
+  // Empty for a good row; else what is wrong with it ("what; what to do"),
+  // and the row fails alone.
+  std::string error;
+};
+
+struct Manifest {
+  std::vector<ManifestRow> rows;
+  // Empty unless the manifest as a whole is unusable (its header is not the
+  // one above); then there are no rows.
+  std::string error;
+};
+
+// Parses the manifest's text; `folder` is the folder the manifest is in,
+// which relative paths are taken from ("" for the current one).
+Manifest ParseManifest(std::string_view text, const std::string& folder);
+
+// Splits one CSV line into fields: commas separate, a field in double
+// quotes may hold commas and doubled quotes. Returns nothing for a line
+// whose quotes do not close.
+std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line);
+
+}  // namespace batch

@@ -1,0 +1,106 @@
+// Writing and reading the summary table.
+#include "batch/summary.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "batch/manifest.h"
+#include "metcore/ledger.h"
+
+namespace batch {
+
+namespace {
+
+std::string FormatFraction(const std::optional<double>& value) {
+  if (!value) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", *value * 100.0);
+  return text;
+}
+
+template <typename Number>
+bool ParseNumber(const std::string& text, Number& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+constexpr std::size_t kFixedBefore = 4;  // line, id, status, exit_code
+
+std::size_t ColumnCount() { return kFixedBefore + kCompletenessColumns.size() + 2 + 2 * kOutputKinds.size() + 2; }
+
+}  // namespace
+
+std::string_view StatusOfExitCode(int exit_code) {
+  switch (exit_code) {
+    case 0: return "complete";
+    case 3: return "incomplete";
+    case 2: return "data-error";
+    default: return "failed";
+  }
+}
+
+std::string SummaryHeader() {
+  std::string header = "line,id,status,exit_code";
+  for (std::string_view column : kCompletenessColumns) header += ",complete_" + std::string(column);
+  header += ",days,warnings";
+  for (std::string_view kind : kOutputKinds) header += "," + std::string(kind) + "," + std::string(kind) + "_sha256";
+  header += ",seconds,message\n";
+  return header;
+}
+
+std::string FormatSummaryRow(const SummaryRow& row) {
+  std::string text = std::to_string(row.line) + "," + metcore::CsvField(row.id) + "," + row.status + "," +
+                     std::to_string(row.exit_code);
+  for (const auto& fraction : row.completeness) text += "," + FormatFraction(fraction);
+  text += "," + (row.days ? std::to_string(*row.days) : std::string()) + "," + std::to_string(row.warnings);
+  for (const auto& output : row.outputs) {
+    text += ",";
+    if (output) text += metcore::CsvField(output->path) + "," + output->sha256;
+    else text += ",";
+  }
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", row.seconds);
+  text += std::string(",") + seconds + "," + metcore::CsvField(row.message) + "\n";
+  return text;
+}
+
+std::optional<std::vector<SummaryRow>> ParseSummary(std::string_view text) {
+  const std::string header = SummaryHeader();
+  if (text.substr(0, header.size()) != header) return std::nullopt;
+  text.remove_prefix(header.size());
+  std::vector<SummaryRow> rows;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) break;  // a row cut short has no line end
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    const auto fields = SplitCsvLine(line);
+    if (!fields || fields->size() != ColumnCount()) continue;
+    SummaryRow row;
+    const auto& f = *fields;
+    if (!ParseNumber(f[0], row.line) || !ParseNumber(f[3], row.exit_code)) continue;
+    row.id = f[1];
+    row.status = f[2];
+    std::size_t i = kFixedBefore;
+    for (auto& fraction : row.completeness) {
+      double percent = 0;
+      if (!f[i].empty() && ParseNumber(f[i], percent)) fraction = percent / 100.0;
+      ++i;
+    }
+    int days = 0;
+    if (!f[i].empty() && ParseNumber(f[i], days)) row.days = days;
+    ++i;
+    ParseNumber(f[i++], row.warnings);
+    for (auto& output : row.outputs) {
+      if (!f[i].empty()) output = OutputFile{f[i], f[i + 1]};
+      i += 2;
+    }
+    ParseNumber(f[i++], row.seconds);
+    row.message = f[i];
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace batch

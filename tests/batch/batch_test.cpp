@@ -1,0 +1,217 @@
+// The batch runner over a job of the test's own: the manifest's rows and
+// their faults, the summary in manifest order, the worst exit code,
+// --resume after damage, and shards merged.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "batch/batch.h"
+#include "batch/manifest.h"
+#include "batch/sha256.h"
+#include "batch/summary.h"
+#include "tests/support/test_support.h"
+
+namespace batch {
+namespace {
+
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+constexpr const char* kHeader = "id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs\n";
+
+TEST(Manifest, RowsAndTheFaultOfEachBadRow) {
+  const std::string text = std::string(kHeader) +
+                           "a1,1989,5,14735,42.7,73.8,a.cd144,a.mh,,,csv;star\n"
+                           "b.2,1990,,,,,/abs/b.cd144,b.mh,,,\n"
+                           "c_3,1991,6,,41.9,87.9,,,x.isd;y.isd.gz,s.txt,\"report\"\n"
+                           "\n"
+                           "bad id,1989,5,,,,a.cd144,a.mh,,,\n"
+                           "a1,1989,5,,,,a.cd144,a.mh,,,\n"
+                           "d,1989,5,,,,a.cd144,,,,\n"
+                           "e,1989,5,,,,a.cd144,a.mh,x.isd,s.txt,\n"
+                           "f,89,5,,,,a.cd144,a.mh,,,\n"
+                           "g,1989,5,,,,a.cd144,a.mh,,,pdf\n"
+                           "h,1989,5,,,,a.cd144,a.mh,,\n"
+                           "i,1989,5,,,,\"a.cd144,a.mh,,,\n"
+                           "j,1989,13,,,,a.cd144,a.mh,,,\n"
+                           "k,1989,5,,,,,,x.isd,s.txt,\n";
+  const Manifest manifest = ParseManifest(text, "in");
+  ASSERT_EQ(manifest.error, "");
+  ASSERT_EQ(manifest.rows.size(), 13U);
+  const ManifestRow& a = manifest.rows[0];
+  EXPECT_EQ(a.line, 2U);
+  EXPECT_EQ(a.error, "");
+  EXPECT_EQ(a.cards, "in/a.cd144");
+  EXPECT_EQ(a.zone, 5);
+  EXPECT_EQ(a.outputs, (std::vector<std::string>{"csv", "star"}));
+  EXPECT_EQ(manifest.rows[1].cards, "/abs/b.cd144");
+  EXPECT_FALSE(manifest.rows[1].zone.has_value());
+  EXPECT_EQ(manifest.rows[2].sources, (std::vector<std::string>{"in/x.isd", "in/y.isd.gz"}));
+  EXPECT_EQ(manifest.rows[2].error, "");
+
+  const std::map<std::size_t, std::string> faults = {
+      {6, "id 'bad id' is not letters"},       {7, "id 'a1' is used by an earlier row"},
+      {8, "give either cards and mixing"},     {9, "give either cards and mixing"},
+      {10, "year '89' is not a year"},         {11, "output 'pdf' is not one of"},
+      {12, "10 fields instead of 11"},         {13, "a quoted field does not end"},
+      {14, "zone '13' is not a whole number"}, {15, "a row made from sources and soundings needs lat"},
+  };
+  for (const ManifestRow& row : manifest.rows) {
+    const auto fault = faults.find(row.line);
+    if (fault == faults.end()) {
+      EXPECT_EQ(row.error, "") << "line " << row.line;
+    } else {
+      EXPECT_EQ(row.error.rfind(fault->second, 0), 0U) << "line " << row.line << ": " << row.error;
+    }
+  }
+  EXPECT_NE(ParseManifest("id,year\nx,1989\n", "").error, "");
+  EXPECT_NE(ParseManifest("", "").error, "");
+}
+
+// A job that writes a file whose content is the row's id and ends with the
+// exit code the row's station asks for.
+RowOutcome FakeJob(const ManifestRow& row, const std::string& folder, std::ostream& log) {
+  RowOutcome outcome;
+  outcome.exit_code = row.station.empty() ? 0 : std::stoi(row.station);
+  const std::string met = folder + "/" + row.id + ".met";
+  WriteFile(met, "met of " + row.id);
+  outcome.files[2] = met;
+  outcome.days = 365;
+  outcome.completeness[0] = 0.95;
+  log << "row " << row.id << " done\n";
+  if (outcome.exit_code != 0) outcome.message = "exit " + std::to_string(outcome.exit_code);
+  return outcome;
+}
+
+std::string Manifest12(const TempDir& dir) {
+  std::string text = kHeader;
+  const char* stations[] = {"", "3", "", "2", "", "", "", "", "", "3", "", ""};
+  for (int i = 0; i < 12; ++i) {
+    text += "row" + std::to_string(i) + ",1989,5," + stations[i] + ",,,a.cd144,a.mh,,,\n";
+  }
+  text += "row 12,1989,5,,,,a.cd144,a.mh,,,\n";  // a bad row
+  const std::string path = dir.File("manifest.csv");
+  WriteFile(path, text);
+  return path;
+}
+
+// The summary without its seconds column, to compare two runs.
+std::string WithoutSeconds(const std::string& summary) {
+  std::string kept;
+  const auto rows = ParseSummary(summary);
+  EXPECT_TRUE(rows.has_value());
+  if (!rows) return kept;
+  for (SummaryRow row : *rows) {
+    row.seconds = 0;
+    kept += FormatSummaryRow(row);
+  }
+  return kept;
+}
+
+TEST(Batch, EveryRowRunsAndTheSummaryIsInManifestOrderWithTheWorstExitCode) {
+  TempDir dir;
+  BatchOptions options;
+  options.manifest = Manifest12(dir);
+  options.output_folder = dir.File("out");
+  options.workers = 4;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunBatch(options, FakeJob, out, err), metcore::ExitCode::kRunTime);
+  EXPECT_NE(err.str().find("manifest.csv:14: error: id 'row 12'"), std::string::npos) << err.str();
+
+  const auto rows = ParseSummary(ReadFile(dir.File("out/summary.csv")));
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_EQ(rows->size(), 13U);
+  for (std::size_t i = 0; i < 12; ++i) {
+    const SummaryRow& row = (*rows)[i];
+    EXPECT_EQ(row.id, "row" + std::to_string(i));
+    EXPECT_EQ(row.line, i + 2);
+    ASSERT_TRUE(row.outputs[2].has_value());
+    EXPECT_EQ(row.outputs[2]->path, row.id + "/" + row.id + ".met");
+    EXPECT_EQ(row.outputs[2]->sha256, FileSha256(dir.File("out/" + row.outputs[2]->path)).value());
+    EXPECT_EQ(ReadFile(dir.File("out/" + row.id + "/messages.txt")), "row " + row.id + " done\n");
+  }
+  EXPECT_EQ((*rows)[1].status, "incomplete");
+  EXPECT_EQ((*rows)[3].status, "data-error");
+  EXPECT_EQ((*rows)[0].status, "complete");
+  EXPECT_EQ((*rows)[12].status, "failed");
+  EXPECT_EQ((*rows)[12].exit_code, 1);
+
+  // Without the bad row the worst is the data error, then the incomplete year.
+  std::string text = ReadFile(options.manifest);
+  WriteFile(options.manifest, text.substr(0, text.rfind("row 12")));
+  EXPECT_EQ(RunBatch(options, FakeJob, out, err), metcore::ExitCode::kDataError);
+}
+
+TEST(Batch, ResumeRunsOnlyTheRowsWhoseOutputsChangedAndGivesTheSameSummary) {
+  TempDir dir;
+  BatchOptions options;
+  options.manifest = Manifest12(dir);
+  options.output_folder = dir.File("out");
+  options.workers = 3;
+  std::ostringstream out, err;
+  RunBatch(options, FakeJob, out, err);
+  const std::string first = ReadFile(dir.File("out/summary.csv"));
+
+  // One output damaged, one row's line lost from the summary (as when the
+  // run was killed before it was written).
+  WriteFile(dir.File("out/row5/row5.met"), "damaged");
+  std::string cut = first;
+  const std::size_t row7 = cut.find("\n9,row7,");
+  cut.erase(row7 + 1, cut.find('\n', row7 + 1) - row7);
+  WriteFile(dir.File("out/summary.csv"), cut);
+
+  std::atomic<int> ran{0};
+  std::vector<std::string> ids;
+  std::mutex mutex;
+  options.resume = true;
+  RunBatch(
+      options,
+      [&](const ManifestRow& row, const std::string& folder, std::ostream& log) {
+        ++ran;
+        std::lock_guard lock(mutex);
+        ids.push_back(row.id);
+        return FakeJob(row, folder, log);
+      },
+      out, err);
+  std::sort(ids.begin(), ids.end());
+  // row5 (damaged) and row7 (not in the summary); the bad row fails again
+  // without reaching the job.
+  EXPECT_EQ(ids, (std::vector<std::string>{"row5", "row7"}));
+  EXPECT_EQ(WithoutSeconds(ReadFile(dir.File("out/summary.csv"))), WithoutSeconds(first));
+}
+
+TEST(Batch, ShardsTakeEveryNthRowAndMergeIntoTheWholeSummary) {
+  TempDir dir;
+  BatchOptions whole;
+  whole.manifest = Manifest12(dir);
+  whole.output_folder = dir.File("whole");
+  std::ostringstream out, err;
+  RunBatch(whole, FakeJob, out, err);
+
+  BatchOptions sharded = whole;
+  sharded.output_folder = dir.File("sharded");
+  for (std::size_t k = 0; k < 3; ++k) {
+    sharded.shard = Shard{k, 3};
+    RunBatch(sharded, FakeJob, out, err);
+    const auto rows = ParseSummary(ReadFile(dir.File("sharded/summary-" + std::to_string(k) + ".csv")));
+    ASSERT_TRUE(rows.has_value());
+    for (const SummaryRow& row : *rows) EXPECT_EQ((row.line - 2) % 3, k) << row.id;
+  }
+  EXPECT_EQ(MergeShards(dir.File("sharded"), out, err), metcore::ExitCode::kRunTime);
+  EXPECT_EQ(WithoutSeconds(ReadFile(dir.File("sharded/summary.csv"))),
+            WithoutSeconds(ReadFile(dir.File("whole/summary.csv"))));
+  EXPECT_EQ(MergeShards(dir.File("nothing"), out, err), metcore::ExitCode::kRunTime);
+
+  EXPECT_FALSE(ParseShard("3/3").has_value());
+  EXPECT_FALSE(ParseShard("-1/3").has_value());
+  EXPECT_FALSE(ParseShard("1/0").has_value());
+  EXPECT_FALSE(ParseShard("1").has_value());
+  EXPECT_EQ(ParseShard("2/32")->index, 2U);
+}
+
+}  // namespace
+}  // namespace batch
