@@ -4,7 +4,7 @@ SAN_BUILD  ?= build-sanitize
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test test-sanitize bench demo fuzz clean
+.PHONY: all build test test-sanitize test-cluster bench demo fuzz clean
 
 all: build
 
@@ -22,6 +22,12 @@ test-sanitize:
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+
+# A metprep batch as a Slurm job array on a one-node cluster started on
+# localhost (installs Debian's Slurm and munge when missing).
+test-cluster: build
+	bash tools/setup.sh cluster
+	bash tests/cluster/slurm_test.sh $(BUILD)
 
 # Every fuzz target for FUZZ_SECONDS from its seed corpus (clang, libFuzzer,
 # ASan and UBSan); fails on any crash, leak, timeout or sanitizer report.

@@ -1,15 +1,77 @@
-// Placeholder until the batch subcommand is built: it says so and fails.
+// metprep batch: the command line of the batch runner.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+
+#include "batch/batch.h"
+#include "batch/station_year.h"
 #include "metprep/commands.h"
 
 namespace metprep {
 
+namespace {
+
+struct BatchCommandOptions {
+  batch::BatchOptions batch;
+  std::string shard;
+  std::string merge;
+};
+
+// A whole number from the environment, or nothing.
+std::optional<std::size_t> EnvironmentNumber(const char* name) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (*end != '\0' || text[0] == '-') return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
 Action DefineBatch(CLI::App& command) {
-  command.allow_extras();
-  return [](Streams& streams) {
-    streams.err << "metprep batch: error: this subcommand is not available in this build\n";
-    return metcore::ExitCode::kRunTime;
+  auto options = std::make_shared<BatchCommandOptions>();
+  command.add_option("manifest", options->batch.manifest,
+                     "CSV manifest: id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs");
+  command.add_option("-j,--jobs", options->batch.workers, "workers (default: the cores available)")
+      ->check(CLI::Range(1U, 4096U));
+  command.add_option("-o,--output", options->batch.output_folder, "output folder, a folder per row (default batch-out)");
+  command.add_flag("--resume", options->batch.resume, "skip the rows whose outputs still have their summary's checksums");
+  command.add_option("--shard", options->shard,
+                     "K/N: every N-th row from row K (default from SLURM_ARRAY_TASK_ID and SLURM_ARRAY_TASK_COUNT)");
+  command.add_option("--merge", options->merge, "join OUTDIR's shard summaries into OUTDIR/summary.csv and stop");
+  command.footer(
+      "Example: metprep batch stations.csv -j 8 -o out\n"
+      "         sbatch --array=0-31 contrib/slurm/metprep-array.sbatch stations.csv out\n"
+      "         metprep batch --merge out\n"
+      "Exit code: the worst of the rows (1, 2, 3, 0). See README.md, section metprep batch.");
+  return [options](Streams& streams) {
+    if (!options->merge.empty()) return batch::MergeShards(options->merge, streams.out, streams.err);
+    if (options->batch.manifest.empty()) {
+      streams.err << "metprep batch: error: no manifest given; see metprep batch --help\n";
+      return metcore::ExitCode::kRunTime;
+    }
+    batch::BatchOptions run = options->batch;
+    if (!options->shard.empty()) {
+      run.shard = batch::ParseShard(options->shard);
+      if (!run.shard) {
+        streams.err << "metprep batch: error: --shard " << options->shard << " is not K/N with 0 <= K < N\n";
+        return metcore::ExitCode::kRunTime;
+      }
+    } else if (const auto task = EnvironmentNumber("SLURM_ARRAY_TASK_ID")) {
+      const auto count = EnvironmentNumber("SLURM_ARRAY_TASK_COUNT");
+      if (!count || *task >= *count) {
+        streams.err << "metprep batch: error: SLURM_ARRAY_TASK_ID " << *task
+                    << " without a larger SLURM_ARRAY_TASK_COUNT; give --shard K/N, and an array from 0\n";
+        return metcore::ExitCode::kRunTime;
+      }
+      run.shard = batch::Shard{*task, *count};
+    }
+    run.progress = ::isatty(2) == 1;
+    return batch::RunBatch(run, batch::RunStationYearRow, streams.out, streams.err);
   };
 }
 
