@@ -32,17 +32,23 @@ struct Reading {
 enum class ReportKind { kRoutine, kSynoptic, kSpecial, kOther };
 
 enum class Wind {
-  kMissing,    // no direction reported
-  kCalm,       // calm: direction 00, speed 0
+  kMissing,    // no direction reported (wind_speed may still be reported)
+  kCalm,       // calm: direction 00, speed 0 (wind_speed observed, 0)
   kVariable,   // variable direction (no usable direction)
-  kDirection,  // a direction in `wind_direction`
+  kDirection,  // a direction was reported: `wind_direction` holds it with its
+               // verdict (observed, or rejected by its quality code)
 };
+// A variable wind that also reports a direction (ISD wind type V with a real
+// direction, GHCNh measurement code V with degrees) keeps the direction: it is
+// kDirection.
 
 struct Observation {
   // Station identity as the source gives it; empty when not given.
   std::string usaf;  // ISD's USAF id, or GHCNh's station id
   std::string wban;  // five digits, "99999" or empty when none
   std::string call;  // call letters, e.g. "KORD"
+  // Coordinates of exactly 0.0, 0.0 are placeholders (portable stations
+  // carry them) and are not given.
   std::optional<double> latitude;   // degrees, north positive
   std::optional<double> longitude;  // degrees, EAST positive, as the archives give it
   std::optional<double> elevation;  // metres
@@ -50,11 +56,21 @@ struct Observation {
   std::chrono::sys_time<std::chrono::minutes> utc{};
   std::string report_type;  // as written in the source ("FM-15", "SAO", ...)
   ReportKind kind = ReportKind::kOther;
+  // True where the source names no report type (IEM rows, METAR lines without
+  // the METAR or SPECI keyword): then a report whose text starts with SPECI is
+  // kSpecial, and otherwise the reader looks at the minutes of the file's
+  // reports: those at the station's usual minute (the most frequent one, and
+  // any minute at least half as frequent) are kRoutine, the others kSpecial.
+  // report_type is then "METAR" or "SPECI" as so decided.
+  bool kind_inferred = false;
 
   Wind wind = Wind::kMissing;
   Reading wind_direction;   // degrees from true north, 1 to 360, when kDirection
   Reading wind_speed;       // knots
   Reading temperature;      // degrees Fahrenheit
+  // Ceiling: when unlimited (no broken, overcast or obscuring layer; CAVOK
+  // with no ceiling), ceiling_unlimited is set and `ceiling` is kObserved with
+  // value 0; a check of ceiling.observed() alone therefore is not enough.
   Reading ceiling;          // hundreds of feet above ground, when not unlimited
   bool ceiling_unlimited = false;  // no ceiling (clear, no broken or overcast layer)
   Reading total_cover;      // tenths, 0 to 10

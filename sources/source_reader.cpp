@@ -1,0 +1,95 @@
+// Recognising a source file's format and handing it to its reader.
+#include "sources/source_reader.h"
+
+#include "metcore/input_file.h"
+#include "sources/isd_reader.h"
+#include "sources/text_fields.h"
+
+namespace sources {
+
+namespace {
+
+struct FormatEntry {
+  Format format;
+  std::string_view name;
+  std::string_view title;
+};
+
+constexpr FormatEntry kFormats[] = {
+    {Format::kIsd, "isd", "ISD fixed-width"},
+    {Format::kGlobalHourlyCsv, "global-hourly", "global-hourly CSV"},
+    {Format::kGhcnh, "ghcnh", "GHCNh PSV"},
+    {Format::kIemAsos, "iem", "IEM ASOS download"},
+    {Format::kMetar, "metar", "METAR/SPECI lines"},
+};
+
+}  // namespace
+
+std::optional<Format> FormatFromName(std::string_view name) {
+  for (const FormatEntry& entry : kFormats) {
+    if (EqualsIgnoreCase(name, entry.name)) return entry.format;
+  }
+  if (EqualsIgnoreCase(name, "csv")) return Format::kGlobalHourlyCsv;
+  return std::nullopt;
+}
+
+std::string_view FormatName(Format format) {
+  for (const FormatEntry& entry : kFormats) {
+    if (entry.format == format) return entry.name;
+  }
+  return "isd";
+}
+
+std::string_view FormatTitle(Format format) {
+  for (const FormatEntry& entry : kFormats) {
+    if (entry.format == format) return entry.title;
+  }
+  return "ISD fixed-width";
+}
+
+std::optional<Format> IdentifyFormat(std::string_view text) {
+  if (IdentifyIsd(text)) return Format::kIsd;
+  return std::nullopt;
+}
+
+SourceRead ReadSourceText(std::string_view text, const std::string& name, const ReadOptions& options,
+                          metcore::Diagnostics& diagnostics) {
+  SourceRead read;
+  std::optional<Format> format = options.format ? options.format : IdentifyFormat(text);
+  if (!format) {
+    std::string tried;
+    for (const FormatEntry& entry : kFormats) {
+      if (!tried.empty()) tried += ", ";
+      tried += entry.title;
+    }
+    read.error = "the content is in none of the formats read (tried " + tried +
+                 "); give the format with --format if it is one of them";
+    diagnostics.Error({name, 0, 0}, read.error, metcore::ExitCode::kRunTime);
+    return read;
+  }
+  read.format = *format;
+  switch (*format) {
+    case Format::kIsd:
+      ReadIsd(text, name, diagnostics, read);
+      break;
+    default:
+      read.error = std::string(FormatTitle(*format)) + " files are not read by this build yet";
+      diagnostics.Error({name, 0, 0}, read.error, metcore::ExitCode::kRunTime);
+      break;
+  }
+  return read;
+}
+
+SourceRead ReadSource(const std::string& path, const ReadOptions& options, metcore::Diagnostics& diagnostics) {
+  metcore::InputText input = metcore::ReadInputFile(path);
+  if (!input.error.empty()) {
+    SourceRead read;
+    if (options.format) read.format = *options.format;
+    read.error = "cannot read the file: " + input.error;
+    diagnostics.Error({path, 0, 0}, read.error + "; check the name and its permissions", metcore::ExitCode::kRunTime);
+    return read;
+  }
+  return ReadSourceText(input.text, path, options, diagnostics);
+}
+
+}  // namespace sources
