@@ -1,7 +1,7 @@
-// The unit table of one program run: console units, binding of other units
-// to files at first use (command-line argument, else a name typed at the
-// prompt), formatted and unformatted statements, the stops, and the closing
-// of every unit when the run ends.
+// The runtime of one program run: its unit table (console units, binding of
+// other units to files at first use, see binding.cpp), formatted and
+// unformatted statements, the stops, and the closing of every unit when the
+// run ends.
 #pragma once
 
 #include <cstddef>
@@ -15,19 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/console.h"
+#include "common/device.h"
 #include "common/layout.h"
 
 namespace common {
-
-// The process's standard streams, or string streams in tests.
-struct Console {
-  std::istream& in;
-  std::ostream& out;
-  std::ostream& err;
-};
-
-// Which device names a program knows: LPT2 to LPT4 only in unpakr.
-enum class DeviceSet { kStandard, kWithExtraPrinters };
 
 // What a READ does at end of file: report F6501, or return false (its
 // end-of-file branch).
@@ -84,22 +76,18 @@ class Runtime {
   // came from that unit.
   const std::string& FileName(int unit);
 
-  Console& console() { return console_; }
+  Console& console() { return screen_.console(); }
 
  private:
-  friend class Unit;
   Unit& Find(int unit, bool for_write, bool formatted);
   Unit& Bind(int unit, bool for_write, bool formatted);
   std::string NextFileName(int unit);
-  void EndPendingLine();
   [[noreturn]] void WriteStop(int exit_code);
-  std::optional<std::string_view> ReadKeyboardLine(std::string& line, const std::string& name);
 
-  Console console_;
+  Screen screen_;
   std::vector<std::string> arguments_;
   std::size_t cursor_ = 0;
   DeviceSet devices_;
-  bool screen_pending_ = false;  // a screen line written and not yet ended
   std::unique_ptr<Unit> console_unit_;  // units 0, 5 and 6 unless bound to a file
   std::vector<std::unique_ptr<Unit>> slots_;
   bool closed_ = false;

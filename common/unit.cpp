@@ -1,0 +1,274 @@
+// A unit's connection: its write buffer of one connection record, the read
+// buffer, formatted lines, unformatted records and the closing.
+#include "common/unit.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include "common/carriage_control.h"
+
+namespace common {
+
+namespace {
+
+constexpr std::size_t kFileBuffer = 1024;  // record length of a disk file connection
+constexpr std::size_t kReadChunk = 65536;
+constexpr std::size_t kLineKept = 4096;    // columns of an input line kept; the rest read as blanks
+
+}  // namespace
+
+Unit::~Unit() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// ---- writing
+
+void Unit::BeginWrite() {
+  if (written_) {
+    last_was_write_ = true;
+    return;
+  }
+  whole_on_disk_ = position_;
+  if (!written_ && (kind_ == Kind::kFormattedFile || kind_ == Kind::kUnformattedFile)) {
+    struct stat info;
+    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd_, position_) != 0)
+      Fail(ErrorNumber::kAccessNotAllowed, Statement::kWrite);
+  }
+  written_ = true;
+  last_was_write_ = true;
+}
+
+void Unit::WriteLine(std::string_view line) {
+  if (terminal()) {
+    Put(WithCarriageControl(line, kind_ == Kind::kConsole ? screen_.pending() : pending_));
+  } else {
+    Put(line);
+    Put("\r\n");
+    MarkWhole();
+  }
+}
+
+void Unit::WriteRecord(std::span<const std::byte> record) {
+  bool first = !written_;
+  BeginWrite();
+  if (first && position_ == 0) {
+    Put(std::string_view("\x4B", 1));  // the lead byte alone is a whole, empty file
+    MarkWhole();
+  }
+  std::string bytes;
+  bytes.reserve(record.size() + 2 * (record.size() / kSegmentData + 1));
+  AppendSegmentedRecord(bytes, record);
+  Put(bytes);
+  MarkWhole();
+  unformatted_written_ = true;
+}
+
+void Unit::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (kind_ == Kind::kErrorStream && pending_) screen_.console().err << "\r\n";
+  if (!broken_) {
+    if (kind_ == Kind::kTerminalDevice && pending_) PutRaw("\r\n");
+    if (last_was_write_ && unformatted_written_) PutRaw(std::string(1, static_cast<char>(kEndMark)));
+    FlushBuffer(Statement::kClose);
+  }
+  last_was_write_ = false;
+  if (fd_ >= 0) {
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) Fail(ErrorNumber::kNoSpace, Statement::kClose);
+  }
+}
+
+void Unit::Put(std::string_view bytes) {
+  if (kind_ == Kind::kConsole) {
+    screen_.console().out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return;
+  }
+  if (kind_ == Kind::kErrorStream) {
+    screen_.console().err.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return;
+  }
+  // Subtle: the buffer holds one connection record (1024 bytes); a write
+  // that fails is reported by the statement that fills it.
+  while (!bytes.empty()) {
+    std::size_t room = kFileBuffer - write_buffer_.size();
+    std::size_t count = std::min(room, bytes.size());
+    write_buffer_.append(bytes.data(), count);
+    bytes.remove_prefix(count);
+    if (write_buffer_.size() == kFileBuffer) FlushBuffer(Statement::kWrite);
+  }
+}
+
+void Unit::PutRaw(const std::string& bytes) {
+  if (kind_ == Kind::kConsole) {
+    screen_.console().out << bytes;
+  } else if (fd_ >= 0) {
+    write_buffer_ += bytes;
+  }
+}
+
+void Unit::FlushBuffer(Statement statement) {
+  std::size_t done = 0;
+  while (done < write_buffer_.size()) {
+    ssize_t count = ::write(fd_, write_buffer_.data() + done, write_buffer_.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      write_buffer_.clear();
+      CutBackToWholeRecords(position_ + static_cast<off_t>(done));
+      Fail(ErrorNumber::kNoSpace, statement);
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  position_ += static_cast<off_t>(done);
+  write_buffer_.clear();
+  if (!whole_in_buffer_.empty()) {
+    whole_on_disk_ = whole_in_buffer_.back();
+    whole_in_buffer_.clear();
+  }
+}
+
+// Subtle: after a failed write the file ends wherever the disk was full,
+// possibly inside a record. Cut it back to the last whole record that
+// reached it, and end an unformatted file there with its end-of-file mark,
+// so that it holds exactly the records written before the failure.
+void Unit::CutBackToWholeRecords(off_t on_disk) {
+  broken_ = true;
+  off_t whole = whole_on_disk_;
+  for (off_t end : whole_in_buffer_)
+    if (end <= on_disk) whole = end;
+  whole_in_buffer_.clear();
+  struct stat info;
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd_, whole) != 0) return;
+  if (kind_ == Kind::kUnformattedFile && whole > 0) {
+    const char mark = static_cast<char>(kEndMark);
+    if (::pwrite(fd_, &mark, 1, whole) != 1) (void)::ftruncate(fd_, whole);
+  }
+}
+
+// ---- reading
+
+std::optional<std::string_view> Unit::ReadLine() {
+  if (kind_ == Kind::kConsole) return screen_.ReadLine(line_, name_);
+  if (fd_ < 0) return std::nullopt;
+  if (read_pos_ < read_len_) {
+    // The usual case: the whole line is in the buffer, and is handed out
+    // where it stands (valid until the next read on this unit).
+    const char* start = read_buffer_.data() + read_pos_;
+    const void* found = std::memchr(start, '\n', read_len_ - read_pos_);
+    if (found != nullptr) {
+      std::string_view line(start, static_cast<std::size_t>(static_cast<const char*>(found) - start));
+      read_pos_ += line.size() + 1;
+      std::size_t cr = line.find('\r');
+      if (cr != std::string_view::npos) line = line.substr(0, cr);
+      return line.substr(0, kLineKept);
+    }
+  }
+  if (os_end_) return std::nullopt;
+  line_.clear();
+  bool any = false;
+  bool cut = false;  // a CR or LF has ended the visible part of the line
+  for (;;) {
+    if (read_pos_ == read_len_ && !Fill()) break;
+    const char* start = read_buffer_.data() + read_pos_;
+    std::size_t available = read_len_ - read_pos_;
+    const void* found = std::memchr(start, '\n', available);
+    std::size_t count = found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
+    any = true;
+    if (!cut) {
+      std::string_view piece(start, count);
+      std::size_t cr = piece.find('\r');
+      if (cr != std::string_view::npos) {
+        piece = piece.substr(0, cr);
+        cut = true;
+      }
+      std::size_t room = kLineKept - std::min(kLineKept, line_.size());
+      line_.append(piece.data(), std::min(room, piece.size()));
+    }
+    read_pos_ += count;
+    if (found) {
+      ++read_pos_;
+      return std::string_view(line_);
+    }
+  }
+  if (!any) return std::nullopt;
+  return std::string_view(line_);
+}
+
+bool Unit::Fill() {
+  if (os_end_ || fd_ < 0) return false;
+  if (read_buffer_.size() != kReadChunk) read_buffer_.resize(kReadChunk);
+  for (;;) {
+    ssize_t count = ::read(fd_, read_buffer_.data(), kReadChunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) Fail(ErrorNumber::kAccessNotAllowed, Statement::kRead);
+    if (count == 0) {
+      os_end_ = true;
+      return false;
+    }
+    read_pos_ = 0;
+    read_len_ = static_cast<std::size_t>(count);
+    position_ += count;
+    return true;
+  }
+}
+
+int Unit::Next() {
+  if (read_pos_ == read_len_ && !Fill()) return -1;
+  return static_cast<unsigned char>(read_buffer_[read_pos_++]);
+}
+
+std::size_t Unit::Take(std::byte* to, std::size_t n) {
+  std::size_t taken = 0;
+  while (taken < n) {
+    if (read_pos_ == read_len_ && !Fill()) break;
+    std::size_t count = std::min(n - taken, read_len_ - read_pos_);
+    if (to != nullptr) std::memcpy(to + taken, read_buffer_.data() + read_pos_, count);
+    read_pos_ += count;
+    taken += count;
+  }
+  return taken;
+}
+
+bool Unit::ReadRecord(std::span<std::byte> values, AtEnd at_end) {
+  if (last_was_write_) {
+    // A READ after a WRITE: the end-of-file mark goes out first, and the
+    // READ then stands on it.
+    if (unformatted_written_) PutRaw(std::string(1, static_cast<char>(kEndMark)));
+    FlushBuffer(Statement::kRead);
+    last_was_write_ = false;
+    unformatted_written_ = false;
+    at_end_mark_ = true;
+  }
+  if (at_end_mark_) {
+    if (at_end == AtEnd::kBranch) return false;
+    Fail(ErrorNumber::kEndOfFile, Statement::kRead);
+  }
+  if (!lead_byte_read_) {
+    RecordStatus lead = ReadLeadByte(*this);
+    if (lead == RecordStatus::kPhysicalEnd) Fail(ErrorNumber::kEndOfFile, Statement::kRead);
+    if (lead != RecordStatus::kRecord) Fail(ErrorNumber::kIllegalStructure, Statement::kRead);
+    lead_byte_read_ = true;
+  }
+  switch (ReadSegmentedRecord(*this, values)) {
+    case RecordStatus::kRecord: return true;
+    case RecordStatus::kAtEndMark:
+      at_end_mark_ = true;
+      if (at_end == AtEnd::kBranch) return false;
+      Fail(ErrorNumber::kEndOfFile, Statement::kRead);
+    case RecordStatus::kPhysicalEnd:
+      // The data stop where a record should start and no end mark says
+      // that the file is complete: never taken as a normal end.
+      Fail(ErrorNumber::kEndOfFile, Statement::kRead);
+    case RecordStatus::kIllegalStructure: Fail(ErrorNumber::kIllegalStructure, Statement::kRead);
+    case RecordStatus::kShortRecord: Fail(ErrorNumber::kTooManyBytesRead, Statement::kRead);
+  }
+  Fail(ErrorNumber::kIllegalStructure, Statement::kRead);
+}
+
+}  // namespace common

@@ -1,0 +1,116 @@
+// One connection of the unit table: a console unit, standard error, a
+// terminal device, or a formatted or unformatted file, with its write buffer
+// of one connection record and its read buffer.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/console.h"
+#include "common/io_error.h"
+#include "common/runtime.h"
+#include "common/segmented_file.h"
+
+namespace common {
+
+class Unit : public ByteSource {
+ public:
+  enum class Kind { kConsole, kErrorStream, kTerminalDevice, kFormattedFile, kUnformattedFile };
+
+  // Takes ownership of `fd` (-1 for the console and standard error).
+  Unit(Screen& screen, int number, std::string name, Kind kind, int fd, bool is_nul)
+      : screen_(screen), number_(number), name_(std::move(name)), kind_(kind), fd_(fd), is_nul_(is_nul) {}
+  ~Unit() override;
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+
+  int number() const { return number_; }
+  const std::string& name() const { return name_; }
+  Kind kind() const { return kind_; }
+  bool is_nul() const { return is_nul_; }
+  bool terminal() const {
+    return kind_ == Kind::kConsole || kind_ == Kind::kErrorStream || kind_ == Kind::kTerminalDevice;
+  }
+  bool SameFile(dev_t device, ino_t inode) const { return has_identity_ && device == device_ && inode == inode_; }
+  void SetIdentity(dev_t device, ino_t inode) {
+    has_identity_ = true;
+    device_ = device;
+    inode_ = inode;
+  }
+
+  [[noreturn]] void Fail(ErrorNumber number, Statement statement) const {
+    throw RunTimeError(number, statement, name_);
+  }
+
+  // ---- writing
+
+  // Starts a WRITE statement. The first WRITE on a sequential file cuts the
+  // file at the current position, so what was there before is replaced.
+  void BeginWrite();
+  // One formatted line: with carriage control on a terminal, else ended by CR LF.
+  void WriteLine(std::string_view line);
+  // One unformatted record, after the lead byte when the file is new.
+  void WriteRecord(std::span<const std::byte> record);
+
+  // Ends the connection: flushes the buffer, writes the end-of-file mark of
+  // an unformatted file last written, ends a pending terminal line.
+  void Close();
+
+  // ---- reading
+
+  // The next line of a formatted file, cut at its line end. Nothing at end of file.
+  std::optional<std::string_view> ReadLine();
+
+  // Unformatted READ of one record into `values` (see Runtime::ReadRecord).
+  bool ReadRecord(std::span<std::byte> values, AtEnd at_end);
+
+  // Bytes of an unformatted file.
+  int Next() override;
+  std::size_t Take(std::byte* to, std::size_t n) override;
+
+ private:
+  void Put(std::string_view bytes);
+  void PutRaw(const std::string& bytes);
+  void FlushBuffer(Statement statement);
+  // Records (or lines) that were handed to the buffer whole end here.
+  void MarkWhole() { whole_in_buffer_.push_back(position_ + static_cast<off_t>(write_buffer_.size())); }
+  void CutBackToWholeRecords(off_t on_disk);
+  bool Fill();
+
+  Screen& screen_;
+  int number_;
+  std::string name_;
+  Kind kind_;
+  int fd_;
+  bool is_nul_;
+  bool has_identity_ = false;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+
+  bool closed_ = false;
+  bool written_ = false;           // the first WRITE (which truncates) has happened
+  bool last_was_write_ = false;
+  bool unformatted_written_ = false;
+  bool pending_ = false;           // terminal devices other than the console
+  off_t position_ = 0;
+  std::string write_buffer_;
+  off_t whole_on_disk_ = 0;             // file offset after the last whole record that reached the file
+  std::vector<off_t> whole_in_buffer_;  // file offsets after the whole records still in the buffer
+  bool broken_ = false;                 // a write failed; the file was cut back to whole records
+
+  std::vector<char> read_buffer_;
+  std::size_t read_pos_ = 0;
+  std::size_t read_len_ = 0;
+  bool os_end_ = false;
+  bool lead_byte_read_ = false;
+  bool at_end_mark_ = false;
+  std::string line_;
+};
+
+}  // namespace common
