@@ -1,16 +1,33 @@
-// Placeholder until the check subcommand is built: it says so and fails.
+// metprep check CARDS MIXING: the options, and the call of check::RunCheck.
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
+#include "check/check.h"
 #include "metprep/commands.h"
 
 namespace metprep {
 
 Action DefineCheck(CLI::App& command) {
-  command.allow_extras();
-  return [](Streams& streams) {
-    streams.err << "metprep check: error: this subcommand is not available in this build\n";
-    return metcore::ExitCode::kRunTime;
-  };
+  auto options = std::make_shared<check::CheckOptions>();
+  command.add_option("CARDS", options->cards_path, "card-image file (CD144 lines), as hourprep reads it")
+      ->required();
+  command.add_option("MIXING", options->mixing_path, "mixing-height file (header, then a line per day)")
+      ->required();
+  command.add_option("--ledger", options->ledger_path,
+                     "write the hour ledger as CSV: one row per line the year needs, per field its value and "
+                     "origin (- for standard output)");
+  command.add_flag("--json", options->json, "print the summary as JSON");
+  command.add_option("--min-complete", options->min_complete,
+                     "share of each quarter's hours a field must have observed (default 0.90)")
+      ->check(CLI::Range(0.0, 1.0));
+  command.add_option("--max-messages", options->max_messages_per_kind,
+                     "messages shown per kind of fault, 0 for all (default 10)");
+  command.footer(
+      "Example: metprep check cards_1989.cd144 sample_1989.mh --ledger ledger.csv\n"
+      "Exit codes: 0 complete (warnings or not), 1 a file cannot be read, 2 a data error,\n"
+      "3 the year is incomplete. Messages go to standard error as FILE:LINE:COLUMN: ...");
+  return [options](Streams& streams) { return check::RunCheck(*options, streams.out, streams.err); };
 }
 
 }  // namespace metprep

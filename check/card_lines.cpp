@@ -1,0 +1,450 @@
+// Card lines of the surface observation file as the check reads them, and a
+// walk of hourprep's day and hour loops over them.
+#include <chrono>
+#include <functional>
+#include <cstdio>
+#include <string>
+
+#include "check/detail.h"
+#include "common/io_error.h"
+#include "hourprep/solar_geometry.h"
+
+namespace check::detail {
+
+namespace {
+
+using metcore::Location;
+using metcore::Origin;
+
+constexpr std::string_view kCoverCharacters = "0123456789-";
+
+// Columns [first, first + width) counting from 1, blank beyond the line end.
+std::string Columns(std::string_view line, std::size_t first, std::size_t width) {
+  std::string text(width, ' ');
+  for (std::size_t i = 0; i < width; ++i) {
+    const std::size_t at = first - 1 + i;
+    if (at < line.size()) text[i] = line[at];
+  }
+  return text;
+}
+
+std::string Stripped(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// Blanks, then at least one digit (after a minus sign where `signed_field`).
+// Returns the 0-based offset of the first character that breaks the form,
+// or npos when the field has it.
+std::size_t BadDigit(std::string_view field, bool signed_field) {
+  std::size_t at = 0;
+  while (at < field.size() && field[at] == ' ') ++at;
+  if (at == field.size()) return 0;  // all blank
+  if (signed_field && field[at] == '-') ++at;
+  if (at == field.size()) return at - 1;
+  for (; at < field.size(); ++at) {
+    if (field[at] < '0' || field[at] > '9') return at;
+  }
+  return std::string_view::npos;
+}
+
+// Blank, or the same form as BadDigit's.
+std::size_t BadOptionalDigit(std::string_view field, bool signed_field) {
+  return IsBlank(field) ? std::string_view::npos : BadDigit(field, signed_field);
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string TwoDigits(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", value);
+  return text;
+}
+
+struct NumericColumns {
+  std::size_t first;
+  std::size_t width;
+  const char* name;
+  bool optional;  // blank allowed (a missing value)
+  bool signed_field;
+};
+
+constexpr NumericColumns kNumericColumns[] = {
+    {1, 5, "station", false, false},       {6, 2, "year", false, false},
+    {8, 2, "month", false, false},         {10, 2, "day", false, false},
+    {12, 2, "hour", false, false},         {39, 2, "wind direction", true, false},
+    {41, 2, "wind speed", true, false},    {47, 3, "temperature", true, true},
+};
+
+// A line of the compressed surface file: station, date and hour in digits,
+// and no more than its 28 columns (and a few blanks).
+bool LooksCompressed(std::string_view line) {
+  if (line.size() < 13 || line.size() > 40) return false;
+  for (std::size_t i = 0; i < 13; ++i) {
+    if (line[i] < '0' || line[i] > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    // As hourprep's reader does, a line ends at its first CR.
+    const std::size_t cr = line.find('\r');
+    if (cr != std::string_view::npos) line = line.substr(0, cr);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string Calendar::Date(int day_of_year) const {
+  namespace chrono = std::chrono;
+  const chrono::year_month_day date{chrono::sys_days{chrono::year{year} / chrono::January / 1} +
+                                    chrono::days{day_of_year - 1}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
+}
+
+int Calendar::DaysInMonth(int month) const {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && days == 366 ? 29 : kDays[month - 1];
+}
+
+int Calendar::Month(int day_of_year) const {
+  int month = 1;
+  while (month < 12 && day_of_year > DaysInMonth(month)) day_of_year -= DaysInMonth(month++);
+  return month;
+}
+
+int Calendar::DayOfYear(int month, int day) const {
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(month)) return 0;
+  int total = day;
+  for (int m = 1; m < month; ++m) total += DaysInMonth(m);
+  return total;
+}
+
+int Calendar::QuarterOfRow(std::size_t row) const {
+  // Hour 00 of a day closes the day before: it belongs to that day's quarter.
+  const int day = row == 0 ? 1 : static_cast<int>((row - 1) / 24) + 1;
+  return (Month(day) - 1) / 3;
+}
+
+CardLine ReadCardLine(std::size_t number, std::string_view text, const std::string& file, Reporter& reporter) {
+  CardLine card;
+  card.line = number;
+  try {
+    hourprep::ParseSurfaceRecord(text, card.record);
+    card.convertible = true;
+  } catch (const common::ConversionError&) {
+    card.convertible = false;
+  }
+  auto fail = [&](std::string_view kind, std::size_t column, std::string what) {
+    if (card.fault.empty()) {
+      card.fault = std::string(kind);
+      reporter.Error(std::string("lines that are not card images (") + std::string(kind) + ")",
+                     Location{file, number, column}, std::move(what));
+    }
+  };
+
+  if (const std::size_t comma = text.find(','); comma != std::string_view::npos) {
+    fail("comma", comma + 1,
+         "a comma in a card image: hourprep's reader ends the field there and shifts every later column; "
+         "card images hold no commas");
+  }
+  for (std::size_t i = 0; i < text.size() && card.fault.empty(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c > 0x7E) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", c);
+      fail("character", i + 1,
+           std::string("byte ") + code + " in a card image, which holds only printable ASCII; is this a card file?");
+    }
+  }
+  if (card.fault.empty() && text.size() != 79 && text.size() != 80) {
+    if (LooksCompressed(text)) {
+      fail("compressed", text.size() + 1,
+           "a line of " + std::to_string(text.size()) +
+               " columns that looks like the compressed surface file, not a card image of 79 or 80 columns; "
+               "expand it first (unpakr, answer 1) and give hourprep the card file");
+    } else {
+      fail("length", text.size() < 79 ? text.size() + 1 : 81,
+           "a card image has 79 or 80 columns, this line has " + std::to_string(text.size()) +
+               "; hourprep would read its columns where they are not");
+    }
+  }
+  for (const NumericColumns& field : kNumericColumns) {
+    if (!card.fault.empty()) break;
+    const std::string columns = Columns(text, field.first, field.width);
+    const std::size_t bad = field.optional ? BadOptionalDigit(columns, field.signed_field)
+                                           : BadDigit(columns, field.signed_field);
+    if (bad == std::string_view::npos) continue;
+    const std::string range = std::to_string(field.first) + "-" + std::to_string(field.first + field.width - 1);
+    if (IsBlank(columns)) {
+      fail("digits", field.first,
+           std::string("the ") + field.name + " (columns " + range + ") is blank; every card image has it");
+    } else if (field.first == 41 && std::string_view("}JKLMNOPQR").find(columns[0]) != std::string_view::npos) {
+      fail("digits", field.first,
+           "wind speed " + Quoted(columns) +
+               " is 100 knots or more written with an overpunch; hourprep reads only two plain digits and "
+               "stops with a conversion error here");
+    } else {
+      fail("digits", field.first + bad,
+           std::string("the ") + field.name + " (columns " + range + ") holds " + Quoted(columns) +
+               ", not a whole number in its columns" +
+               (card.convertible ? "" : "; hourprep stops here with a conversion error"));
+    }
+  }
+  if (card.fault.empty() && !card.convertible) {
+    fail("digits", 1, "hourprep cannot convert a field of this line and would stop with a conversion error");
+  }
+  if (card.fault.empty()) {
+    Calendar calendar;
+    calendar.days = card.record.year % 4 == 0 ? 366 : 365;
+    const hourprep::SurfaceRecord& record = card.record;
+    if (record.month < 1 || record.month > 12) {
+      fail("date", 8, "month " + std::to_string(record.month) + " is outside 1 to 12");
+    } else if (record.day < 1 || record.day > calendar.DaysInMonth(record.month)) {
+      fail("date", 10,
+           "day " + std::to_string(record.day) + " is outside 1 to " +
+               std::to_string(calendar.DaysInMonth(record.month)) + " for month " + std::to_string(record.month));
+    } else if (record.hour < 0 || record.hour > 23) {
+      fail("date", 12, "hour " + std::to_string(record.hour) + " is outside 00 to 23");
+    }
+  }
+  card.card_image = card.fault.empty();
+  if (!card.card_image) {
+    card.origins.fill(Origin::kRange);
+    return card;
+  }
+
+  // The observed values, with their origins.
+  auto warn = [&](HourField field, std::size_t column, std::string what) {
+    card.origins[field] = Origin::kRange;
+    reporter.Warning(std::string("values out of range (") + std::string(metcore::kHourFields[field]) + ")",
+                     Location{file, number, column}, std::move(what));
+  };
+  const hourprep::SurfaceRecord& record = card.record;
+  const std::string ceiling = Columns(text, 14, 3);
+  card.values[kCeiling] = Stripped(ceiling);
+  if (IsBlank(ceiling)) {
+    card.origins[kCeiling] = Origin::kBlank;
+  } else if (ceiling[0] == '-' || ceiling.find_first_not_of("0123456789") == std::string::npos) {
+    card.origins[kCeiling] = Origin::kObserved;
+  } else {
+    warn(kCeiling, 14,
+         "ceiling " + Quoted(ceiling) + " is not three digits or '---'; hourprep reads it as " +
+             std::to_string(hourprep::DecodeCeiling(record.ceiling)) + " hundreds of feet");
+  }
+
+  const std::string direction = Columns(text, 39, 2);
+  card.values[kWindDirection] = Stripped(direction);
+  if (IsBlank(direction)) {
+    card.origins[kWindDirection] = Origin::kBlank;
+  } else if (record.wind_direction <= 36) {
+    card.origins[kWindDirection] = Origin::kObserved;
+  } else {
+    warn(kWindDirection, 39,
+         "wind direction " + std::to_string(record.wind_direction) +
+             " is outside 00 to 36 tens of degrees; hourprep takes it as " +
+             std::to_string(record.wind_direction * 10) + " degrees");
+  }
+
+  const std::string speed = Columns(text, 41, 2);
+  card.values[kWindSpeed] = Stripped(speed);
+  card.origins[kWindSpeed] = IsBlank(speed) ? Origin::kBlank : Origin::kObserved;
+
+  const std::string temperature = Columns(text, 47, 3);
+  card.values[kTemperature] = Stripped(temperature);
+  if (IsBlank(temperature)) {
+    card.origins[kTemperature] = Origin::kBlank;
+  } else if (record.temperature >= -80 && record.temperature <= 140) {
+    card.origins[kTemperature] = Origin::kObserved;
+  } else {
+    warn(kTemperature, 47,
+         "temperature " + std::to_string(record.temperature) +
+             " degrees Fahrenheit is outside -80 to 140; check the sign and the columns 47-49");
+  }
+
+  auto cover = [&](HourField field, std::size_t column, const char* name) {
+    const char c = column <= text.size() ? text[column - 1] : ' ';
+    card.values[field] = c == ' ' ? std::string() : std::string(1, c);
+    if (c == ' ') {
+      card.origins[field] = Origin::kBlank;
+    } else if (kCoverCharacters.find(c) != std::string_view::npos) {
+      card.origins[field] = Origin::kObserved;
+    } else {
+      warn(field, column,
+           std::string(name) + " " + Quoted(std::string(1, c)) +
+               " is not 0 to 9 tenths or '-' (ten tenths)" +
+               (field == kOpaqueCover ? "; hourprep takes 10 tenths" : ""));
+    }
+  };
+  cover(kTotalCover, 56, "total cover");
+  cover(kOpaqueCover, 79, "opaque cover");
+  return card;
+}
+
+HourprepWalk WalkHourprep(const std::vector<CardLine>& lines, const Calendar& calendar, const std::string& file,
+                          Reporter& reporter) {
+  HourprepWalk walk;
+  const int leap_column = calendar.days == 366 ? 2 : 1;
+  auto where = [&](std::size_t index) { return Location{file, index + 1, 0}; };
+  std::function<void()> flush_pending;
+  auto stop = [&](std::size_t index, std::string what, int days_written) {
+    if (flush_pending) flush_pending();
+    walk.stops = true;
+    walk.stop_line = index + 1;
+    walk.days_written = days_written;
+    reporter.Error("hourprep stops", where(index),
+                   "hourprep stops at this line: " + what + "; it writes " + std::to_string(days_written) +
+                       " daily records of " + std::to_string(calendar.days));
+    return walk;
+  };
+  auto convertible = [&](std::size_t index) { return index < lines.size() && lines[index].convertible; };
+  auto date_of = [&](const hourprep::SurfaceRecord& record) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d-%02d hour %02d", record.month, record.day, record.hour);
+    return std::string(text);
+  };
+
+  // Runs of hours skipped on one held line, said in one message.
+  struct SkipRun {
+    std::size_t index = 0;
+    int day = 0;
+    int first_hour = 0;
+    int last_hour = 0;
+    int count = 0;
+  } skip;
+  auto flush_skips = [&] {
+    if (skip.count == 0) return;
+    const std::string hours = skip.count == 1 ? "hour " + TwoDigits(skip.first_hour)
+                                              : "hours " + TwoDigits(skip.first_hour) + " to " +
+                                                    TwoDigits(skip.last_hour);
+    reporter.Warning("hours hourprep skips", where(skip.index),
+                     "hourprep skips " + hours + " of " + calendar.Date(skip.day) + " (this line holds hour " +
+                         TwoDigits(lines[skip.index].record.hour) + "): " +
+                         (skip.count == 1 ? "that hour's" : "those hours'") +
+                         " category is 0 in the met file and the other values are the day before's");
+    skip.count = 0;
+  };
+  flush_pending = flush_skips;
+
+  if (lines.size() < 2) {
+    walk.stops = true;
+    walk.stop_line = lines.size();
+    reporter.Error("hourprep stops", Location{file, 0, 0},
+                   "the card file has " + std::to_string(lines.size()) +
+                       " lines; hourprep needs the opening hour 00 and the hour 01 of 1 January to start and "
+                       "stops with an end-of-file error");
+    return walk;
+  }
+  if (!convertible(0)) return stop(0, "a field it cannot convert (run-time error)", 0);
+  const hourprep::SurfaceRecord& opening = lines[0].record;
+  if (!convertible(1)) return stop(1, "a field it cannot convert (run-time error)", 0);
+
+  std::size_t held_index = 1;
+  hourprep::SurfaceRecord held = lines[1].record;
+  bool end_of_file = false;
+  int loop_month = 1;
+  for (int loop_day = 1; loop_day <= calendar.days; ++loop_day) {
+    const float julian_day = hourprep::JulianDay(held.month, held.day, leap_column);
+    for (int loop_hour = 1; loop_hour <= 24; ++loop_hour) {
+      if (loop_hour <= 23) {
+        if (held.station != opening.station) {
+          return stop(held_index,
+                      "station " + std::to_string(held.station) + " is not the first line's " +
+                          std::to_string(opening.station) + " (\"ID DOES NOT MATCH\")",
+                      loop_day - 1);
+        }
+        if (held.year != opening.year) {
+          return stop(held_index,
+                      "year " + std::to_string(held.year) + " is not the first line's " +
+                          std::to_string(opening.year) + " (\"YEAR IS ... INSTEAD OF\")",
+                      loop_day - 1);
+        }
+        if (held.month != loop_month) {
+          if (held.month != loop_month + 1) {
+            return stop(held_index,
+                        "month " + std::to_string(held.month) + " where month " + std::to_string(loop_month) +
+                            " or " + std::to_string(loop_month + 1) +
+                            " is due: a month is missing or out of order (\"MONTH ... DOES NOT AGREE WITH LOOP\")",
+                        loop_day - 1);
+          }
+          loop_month = held.month;
+        }
+        if (static_cast<int>(julian_day) != loop_day) {
+          return stop(held_index,
+                      "its day begins with " + date_of(held) + ", day " +
+                          std::to_string(static_cast<int>(julian_day)) + " of the year, where day " +
+                          std::to_string(loop_day) + " (" + calendar.Date(loop_day) +
+                          ") is due: a day is missing or out of order (\"DAY ... DOES NOT AGREE WITH LOOP\")",
+                      loop_day - 1);
+        }
+        if (held.hour != loop_hour) {
+          if (!end_of_file) {
+            ++walk.skipped_hours;
+            if (skip.count > 0 && (skip.index != held_index || skip.day != loop_day)) flush_skips();
+            if (skip.count++ == 0) {
+              skip.index = held_index;
+              skip.day = loop_day;
+              skip.first_hour = loop_hour;
+            }
+            skip.last_hour = loop_hour;
+          }
+          continue;
+        }
+      } else if (held.hour != 0) {
+        return stop(held_index,
+                    "hour 00 of the next day is due as hour 24 of " + calendar.Date(loop_day) +
+                        ", this line holds hour " + std::to_string(held.hour) +
+                        " (\"ERROR: MISSING HOUR LOOP VALUE\"); a duplicated or extra line comes before it",
+                    loop_day - 1);
+      }
+      if (end_of_file) {
+        flush_skips();
+        walk.days_written = loop_day;
+        if (loop_day < calendar.days) {
+          walk.ends_early = true;
+          reporter.Error("card file ends early", where(held_index),
+                         "the card file ends here, at " + date_of(lines[held_index].record) + "; hourprep ends the year with day " +
+                             std::to_string(loop_day) + " (" + calendar.Date(loop_day) + ") and writes " +
+                             std::to_string(loop_day) + " daily records of " + std::to_string(calendar.days) +
+                             " as if the year were done",
+                         metcore::ExitCode::kIncomplete);
+        } else {
+          walk.closing_line_absent = true;
+        }
+        return walk;
+      }
+      if (held_index + 1 < lines.size()) {
+        if (!convertible(held_index + 1)) {
+          return stop(held_index + 1, "a field it cannot convert (run-time error)", loop_day - 1);
+        }
+        held = lines[++held_index].record;
+      } else {
+        end_of_file = true;
+        held.hour = 0;
+      }
+    }
+  }
+  flush_skips();
+  walk.days_written = calendar.days;
+  walk.lines_unread = end_of_file ? 0 : lines.size() - held_index;
+  return walk;
+}
+
+}  // namespace check::detail

@@ -1,0 +1,452 @@
+// The check of a card file and a mixing-height file: the parts put together,
+// the hour ledger, the completeness verdict, and their output.
+#include "check/check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "check/detail.h"
+#include "metcore/input_file.h"
+
+namespace check {
+
+namespace {
+
+using detail::Calendar;
+using detail::CardLine;
+using metcore::ExitCode;
+using metcore::Field;
+using metcore::Location;
+using metcore::Origin;
+
+constexpr std::size_t kOrigins = 11;
+
+// The completeness field of each hour field; the total cover is not read by
+// hourprep and so does not count.
+constexpr Field kCompletenessField[kHourFieldCount] = {Field::kCeiling,     Field::kWindDirection,
+                                                       Field::kWindSpeed,   Field::kTemperature,
+                                                       Field::kCloudCover,  Field::kCloudCover};
+constexpr bool kCounted[kHourFieldCount] = {true, true, true, true, false, true};
+
+std::string TwoDigits(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", value);
+  return text;
+}
+
+std::string Percent(double fraction) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", fraction * 100.0);
+  return text;
+}
+
+const char* QuarterName(int quarter) {
+  constexpr const char* kNames[] = {"January-March", "April-June", "July-September", "October-December"};
+  return kNames[quarter];
+}
+
+std::string JsonString(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"': quoted += "\\\""; break;
+      case '\\': quoted += "\\\\"; break;
+      case '\n': quoted += "\\n"; break;
+      case '\r': quoted += "\\r"; break;
+      case '\t': quoted += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char code[8];
+          std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          quoted += code;
+        } else {
+          quoted += c;
+        }
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string DateOfRow(const Calendar& calendar, std::size_t row) {
+  return calendar.Date(static_cast<int>(row / 24) + 1);
+}
+
+}  // namespace
+
+int FourDigitYear(int two_digit_year) {
+  const int year = ((two_digit_year % 100) + 100) % 100;
+  return year >= 50 ? 1900 + year : 2000 + year;
+}
+
+CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text, std::string_view mixing_name,
+                       std::string_view mixing_text, const CheckOptions& options) {
+  CheckResult result;
+  result.cards_file = std::string(cards_name);
+  result.mixing_file = std::string(mixing_name);
+  result.min_complete = options.min_complete;
+  Reporter reporter(result.diagnostics, options.max_messages_per_kind);
+  const std::string& cards = result.cards_file;
+
+  // The card lines, each on its own.
+  const std::vector<std::string_view> card_texts = detail::SplitLines(cards_text);
+  std::vector<CardLine> lines;
+  lines.reserve(card_texts.size());
+  for (std::size_t i = 0; i < card_texts.size(); ++i) {
+    lines.push_back(detail::ReadCardLine(i + 1, card_texts[i], cards, reporter));
+  }
+  result.card_lines = lines.size();
+  bool have_card_year = false;
+  for (const CardLine& line : lines) {
+    if (line.card_image) {
+      result.station = line.record.station;
+      result.two_digit_year = line.record.year;
+      have_card_year = true;
+      break;
+    }
+  }
+  result.lines_not_cards = static_cast<std::size_t>(
+      std::count_if(lines.begin(), lines.end(), [](const CardLine& line) { return !line.card_image; }));
+  if (lines.empty()) {
+    reporter.Error("empty card file", Location{cards, 0, 0}, "the card file is empty");
+  } else if (!have_card_year) {
+    reporter.Error("no card images", Location{cards, 0, 0},
+                   "no line of the file is a card image; is it the card file (79-column CD144 lines)?");
+  }
+
+  // The mixing-height file, which also gives hourprep its year.
+  Calendar calendar;
+  detail::CheckMixingFile(detail::SplitLines(mixing_text), result.mixing_file, result.two_digit_year,
+                          result.mixing, calendar, result.completeness, reporter);
+  result.year = calendar.year;
+  result.days_in_year = calendar.days;
+
+  // The two files agree?
+  if (have_card_year && result.mixing.header_readable) {
+    if (result.station != result.mixing.station) {
+      reporter.Error("agreement", Location{result.mixing_file, 1, 1},
+                     "station " + std::to_string(result.mixing.station) + " where the card file " + cards +
+                         " has station " + std::to_string(result.station) +
+                         "; give the mixing-height file of the same station");
+    }
+    if (result.two_digit_year != result.mixing.year) {
+      const bool card_leap = result.two_digit_year % 4 == 0;
+      const bool mixing_leap = result.mixing.year % 4 == 0;
+      std::string what = "year " + TwoDigits(result.mixing.year) + " where the card file " + cards +
+                         " has year " + TwoDigits(result.two_digit_year);
+      if (card_leap != mixing_leap) {
+        what += std::string(": hourprep takes ") + (mixing_leap ? "366" : "365") +
+                " days from the mixing-height year, the card year has " + (card_leap ? "366" : "365");
+      }
+      reporter.Error("agreement", Location{result.mixing_file, 1, 6},
+                     what + "; give both files of the same year");
+    }
+  }
+
+  // Each card line in its row of the ledger.
+  const std::size_t rows = static_cast<std::size_t>(calendar.days) * 24 + 1;
+  result.lines_needed = rows;
+  result.ledger.assign(rows, LedgerRow{});
+  std::size_t last_row = 0;
+  bool any_row = false;
+  const int next_year = (result.two_digit_year + 1) % 100;
+  for (const CardLine& line : lines) {
+    if (!line.convertible || !have_card_year) continue;
+    const hourprep::SurfaceRecord& record = line.record;
+    if (line.card_image && record.station != result.station) {
+      reporter.Error("lines of another station", Location{cards, line.line, 1},
+                     "station " + std::to_string(record.station) + " where the first line has " +
+                         std::to_string(result.station));
+    }
+    std::size_t row = rows;
+    if (record.year == result.two_digit_year) {
+      const int day = calendar.DayOfYear(record.month, record.day);
+      if (day != 0 && record.hour >= 0 && record.hour <= 23)
+        row = static_cast<std::size_t>(day - 1) * 24 + static_cast<std::size_t>(record.hour);
+    } else if (record.year == next_year && record.month == 1 && record.day == 1 && record.hour == 0) {
+      row = rows - 1;
+    }
+    if (row >= rows) {
+      if (line.card_image)
+        reporter.Error("lines outside the year", Location{cards, line.line, 6},
+                       "its date " + TwoDigits(record.year) + "-" + TwoDigits(record.month) + "-" +
+                           TwoDigits(record.day) + " hour " + TwoDigits(record.hour) + " is not an hour of " +
+                           std::to_string(calendar.year) + " (nor hour 00 of 1 January after it)");
+      continue;
+    }
+    LedgerRow& slot = result.ledger[row];
+    if (slot.card_line != 0) {
+      if (line.card_image)
+        reporter.Error("duplicated hours", Location{cards, line.line, 8},
+                       "the same date and hour (" + DateOfRow(calendar, row) + " " + TwoDigits(record.hour) +
+                           ") as line " + std::to_string(slot.card_line) +
+                           "; hourprep takes the lines in turn, so every later hour of the day would be off by one");
+      continue;
+    }
+    if (any_row && row < last_row && line.card_image) {
+      reporter.Error("lines out of order", Location{cards, line.line, 8},
+                     DateOfRow(calendar, row) + " " + TwoDigits(record.hour) + " comes after " +
+                         DateOfRow(calendar, last_row) + " " + TwoDigits(static_cast<int>(last_row % 24)) +
+                         " (line " + std::to_string(result.ledger[last_row].card_line) +
+                         "); hourprep needs the hours in order");
+    }
+    any_row = true;
+    last_row = std::max(last_row, row);
+    slot.card_line = line.line;
+    slot.fault = line.fault;
+    slot.values = line.values;
+    slot.origins = line.origins;
+  }
+
+  // What hourprep does with the lines in their order.
+  if (!lines.empty()) {
+    result.walk = detail::WalkHourprep(lines, calendar, cards, reporter);
+    if (result.walk.closing_line_absent && !result.walk.stops) {
+      char hour[40];
+      std::snprintf(hour, sizeof hour, "%04d-01-01 00", calendar.year + 1);
+      reporter.Note(Location{cards, lines.size(), 0},
+                    std::string("the closing hour 00 of the next year (") + hour +
+                        ") is absent; hourprep computes the last hour 24 of " + calendar.Date(calendar.days) +
+                        " from this line");
+    }
+    if (result.walk.lines_unread > 0) {
+      reporter.Warning("lines hourprep does not read", Location{cards, lines.size() - result.walk.lines_unread + 1, 0},
+                       std::to_string(result.walk.lines_unread) +
+                           " lines after the one that closes the year; hourprep does not read them");
+    }
+  }
+
+  // Counts, and the completeness rule.
+  for (std::size_t row = 0; row < rows; ++row) {
+    const LedgerRow& slot = result.ledger[row];
+    if (slot.card_line != 0) ++result.lines_present;
+    const int quarter = calendar.QuarterOfRow(row);
+    for (std::size_t f = 0; f < kHourFieldCount; ++f) {
+      ++result.origin_counts[f][static_cast<std::size_t>(slot.origins[f])];
+      if (kCounted[f]) result.completeness.Count(kCompletenessField[f], quarter, slot.origins[f]);
+    }
+  }
+  result.complete = result.completeness.Complete(options.min_complete);
+  if (!result.complete) {
+    for (std::size_t f = 0; f < metcore::kFieldCount; ++f) {
+      const auto field = static_cast<Field>(f);
+      if (!result.completeness.Has(field)) continue;
+      std::string quarters;
+      for (int q = 0; q < 4; ++q) {
+        const double fraction = result.completeness.Fraction(field, q);
+        if (fraction >= options.min_complete) continue;
+        quarters += std::string(quarters.empty() ? "" : ", ") + Percent(fraction) + " % of quarter " +
+                    std::to_string(q + 1) + " (" + QuarterName(q) + ")";
+      }
+      if (quarters.empty()) continue;
+      const bool mixing = field == Field::kMixingHeight;
+      reporter.Error("incomplete quarters", Location{mixing ? result.mixing_file : cards, 0, 0},
+                     "the year is incomplete: " + std::string(metcore::FieldName(field)) + " is " +
+                         (mixing ? "given for too few days: " : "observed for too few hours: ") + quarters +
+                         "; the rule needs " + Percent(options.min_complete) + " % of each quarter's " +
+                         (mixing ? "days" : "hours"),
+                     ExitCode::kIncomplete);
+    }
+  }
+  reporter.Finish();
+  result.code = reporter.code();
+  result.errors = reporter.errors();
+  result.warnings = reporter.warnings();
+  switch (result.code) {
+    case ExitCode::kDone: result.verdict = "complete"; break;
+    case ExitCode::kIncomplete: result.verdict = "incomplete"; break;
+    case ExitCode::kDataError: result.verdict = "data error"; break;
+    case ExitCode::kRunTime: result.verdict = "unreadable"; break;
+  }
+  return result;
+}
+
+CheckResult CheckFiles(const CheckOptions& options) {
+  const metcore::InputText cards = metcore::ReadInputFile(options.cards_path);
+  const metcore::InputText mixing = metcore::ReadInputFile(options.mixing_path);
+  if (cards.error.empty() && mixing.error.empty())
+    return CheckTexts(options.cards_path, cards.text, options.mixing_path, mixing.text, options);
+  CheckResult result;
+  result.cards_file = options.cards_path;
+  result.mixing_file = options.mixing_path;
+  result.min_complete = options.min_complete;
+  for (const auto& [path, input] : {std::pair{options.cards_path, &cards}, std::pair{options.mixing_path, &mixing}}) {
+    if (input->error.empty()) continue;
+    result.diagnostics.Error(Location{path, 0, 0}, "cannot read the file: " + input->error + "; check its name",
+                             ExitCode::kRunTime);
+    ++result.errors;
+  }
+  result.code = ExitCode::kRunTime;
+  result.verdict = "unreadable";
+  return result;
+}
+
+void WriteLedger(const CheckResult& result, std::ostream& out) {
+  Calendar calendar;
+  calendar.year = result.year;
+  calendar.days = result.days_in_year;
+  out << "date,hour,card_line,card_fault";
+  for (std::string_view name : metcore::kHourFields) out << ',' << name << ',' << name << "_origin";
+  out << '\n';
+  for (std::size_t row = 0; row < result.ledger.size(); ++row) {
+    const LedgerRow& slot = result.ledger[row];
+    out << DateOfRow(calendar, row) << ',' << TwoDigits(static_cast<int>(row % 24)) << ',';
+    if (slot.card_line != 0) out << slot.card_line;
+    out << ',' << metcore::CsvField(slot.fault);
+    for (std::size_t f = 0; f < kHourFieldCount; ++f) {
+      out << ',' << metcore::CsvField(slot.values[f]) << ',' << metcore::OriginName(slot.origins[f]);
+    }
+    out << '\n';
+  }
+}
+
+void WriteSummary(const CheckResult& result, std::ostream& out) {
+  out << "card file " << result.cards_file << ": " << result.card_lines << " lines";
+  if (result.lines_not_cards > 0) out << ", " << result.lines_not_cards << " of them not card images";
+  out << "; station " << result.station << ", year " << TwoDigits(result.two_digit_year) << "\n";
+  const MixingSummary& mixing = result.mixing;
+  out << "mixing-height file " << result.mixing_file << ": ";
+  if (mixing.header_readable) {
+    char position[96];
+    std::snprintf(position, sizeof position, "station %d, year %02d, latitude %.1f, longitude %.1f, zone %.0f",
+                  mixing.station, mixing.year, static_cast<double>(mixing.latitude),
+                  static_cast<double>(mixing.longitude), static_cast<double>(mixing.zone));
+    out << position;
+  } else {
+    out << "header not readable";
+  }
+  out << "; " << mixing.daily_lines << " daily lines of the " << mixing.daily_lines_needed << " the year needs";
+  if (mixing.days_missing > 0) out << ", " << mixing.days_missing << " days missing";
+  out << "\n";
+  out << "year " << result.year << ", " << result.days_in_year << " days: " << result.lines_needed
+      << " card lines needed (hour 00 of 1 January, then hours 01 to 24 of every day), " << result.lines_present
+      << " present, " << result.lines_needed - result.lines_present << " absent\n";
+  out << "hourprep would write " << result.walk.days_written << " daily records";
+  if (result.walk.stops) out << " and stop at card line " << result.walk.stop_line;
+  if (result.walk.skipped_hours > 0) out << ", skipping " << result.walk.skipped_hours << " hours";
+  out << "\n";
+  out << "values per field (observed / blank / out of range / absent):\n";
+  for (std::size_t f = 0; f < kHourFieldCount; ++f) {
+    char row[128];
+    std::snprintf(row, sizeof row, "  %-15s %6zu %6zu %6zu %6zu\n", std::string(metcore::kHourFields[f]).c_str(),
+                  result.Count(static_cast<HourField>(f), Origin::kObserved),
+                  result.Count(static_cast<HourField>(f), Origin::kBlank),
+                  result.Count(static_cast<HourField>(f), Origin::kRange),
+                  result.Count(static_cast<HourField>(f), Origin::kAbsent));
+    out << row;
+  }
+  out << "completeness per quarter (needs " << Percent(result.min_complete) << " %):\n";
+  out << "  field              Q1      Q2      Q3      Q4\n";
+  for (std::size_t f = 0; f < metcore::kFieldCount; ++f) {
+    const auto field = static_cast<Field>(f);
+    if (!result.completeness.Has(field)) continue;
+    char row[128];
+    std::snprintf(row, sizeof row, "  %-15s %6s%% %6s%% %6s%% %6s%%\n", std::string(metcore::FieldName(field)).c_str(),
+                  Percent(result.completeness.Fraction(field, 0)).c_str(),
+                  Percent(result.completeness.Fraction(field, 1)).c_str(),
+                  Percent(result.completeness.Fraction(field, 2)).c_str(),
+                  Percent(result.completeness.Fraction(field, 3)).c_str());
+    out << row;
+  }
+  out << "verdict: " << result.verdict << " (exit " << static_cast<int>(result.code) << "), " << result.errors
+      << " errors, " << result.warnings << " warnings\n";
+}
+
+void WriteJson(const CheckResult& result, std::ostream& out) {
+  const MixingSummary& mixing = result.mixing;
+  out << "{\n";
+  out << "  \"verdict\": " << JsonString(result.verdict) << ",\n";
+  out << "  \"exit_code\": " << static_cast<int>(result.code) << ",\n";
+  out << "  \"errors\": " << result.errors << ",\n";
+  out << "  \"warnings\": " << result.warnings << ",\n";
+  out << "  \"cards\": {\"file\": " << JsonString(result.cards_file) << ", \"lines\": " << result.card_lines
+      << ", \"not_card_images\": " << result.lines_not_cards << ", \"station\": " << result.station
+      << ", \"year\": " << result.two_digit_year << "},\n";
+  char position[160];
+  std::snprintf(position, sizeof position, "\"latitude\": %.1f, \"longitude\": %.1f, \"zone\": %.0f",
+                static_cast<double>(mixing.latitude), static_cast<double>(mixing.longitude),
+                static_cast<double>(mixing.zone));
+  out << "  \"mixing\": {\"file\": " << JsonString(result.mixing_file)
+      << ", \"header_readable\": " << (mixing.header_readable ? "true" : "false") << ", \"station\": " << mixing.station
+      << ", \"year\": " << mixing.year << ", " << position << ", \"daily_lines\": " << mixing.daily_lines
+      << ", \"daily_lines_needed\": " << mixing.daily_lines_needed << ", \"days_missing\": " << mixing.days_missing
+      << "},\n";
+  out << "  \"year\": " << result.year << ",\n";
+  out << "  \"days_in_year\": " << result.days_in_year << ",\n";
+  out << "  \"lines_needed\": " << result.lines_needed << ",\n";
+  out << "  \"lines_present\": " << result.lines_present << ",\n";
+  out << "  \"hourprep\": {\"days_written\": " << result.walk.days_written
+      << ", \"stops\": " << (result.walk.stops ? "true" : "false") << ", \"stop_line\": " << result.walk.stop_line
+      << ", \"skipped_hours\": " << result.walk.skipped_hours
+      << ", \"ends_early\": " << (result.walk.ends_early ? "true" : "false")
+      << ", \"closing_line_absent\": " << (result.walk.closing_line_absent ? "true" : "false") << "},\n";
+  out << "  \"fields\": {";
+  for (std::size_t f = 0; f < kHourFieldCount; ++f) {
+    out << (f == 0 ? "\n" : ",\n") << "    " << JsonString(metcore::kHourFields[f]) << ": {";
+    bool first = true;
+    for (std::size_t o = 0; o < kOrigins; ++o) {
+      const std::size_t count = result.origin_counts[f][o];
+      if (count == 0) continue;
+      out << (first ? "" : ", ") << JsonString(metcore::OriginName(static_cast<Origin>(o))) << ": " << count;
+      first = false;
+    }
+    out << "}";
+  }
+  out << "\n  },\n";
+  out << "  \"completeness\": {";
+  bool first_field = true;
+  for (std::size_t f = 0; f < metcore::kFieldCount; ++f) {
+    const auto field = static_cast<Field>(f);
+    if (!result.completeness.Has(field)) continue;
+    out << (first_field ? "\n" : ",\n") << "    " << JsonString(metcore::FieldName(field)) << ": [";
+    for (int q = 0; q < 4; ++q) {
+      char value[32];
+      std::snprintf(value, sizeof value, "%.4f", result.completeness.Fraction(field, q));
+      out << (q == 0 ? "" : ", ") << value;
+    }
+    out << "]";
+    first_field = false;
+  }
+  out << "\n  },\n";
+  out << "  \"min_complete\": " << result.min_complete << ",\n";
+  out << "  \"complete\": " << (result.complete ? "true" : "false") << ",\n";
+  out << "  \"messages\": [";
+  bool first = true;
+  for (const metcore::Message& message : result.diagnostics.messages()) {
+    out << (first ? "\n" : ",\n") << "    " << JsonString(metcore::FormatMessage(message));
+    first = false;
+  }
+  out << "\n  ]\n}\n";
+}
+
+metcore::ExitCode RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+  CheckResult result = CheckFiles(options);
+  result.diagnostics.Print(err);
+  if (result.code == ExitCode::kRunTime) return result.code;
+  ExitCode code = result.code;
+  if (!options.ledger_path.empty()) {
+    if (options.ledger_path == "-") {
+      WriteLedger(result, out);
+    } else {
+      std::ofstream ledger(options.ledger_path, std::ios::binary | std::ios::trunc);
+      if (ledger) WriteLedger(result, ledger);
+      ledger.close();
+      if (!ledger) {
+        err << options.ledger_path << ": error: cannot write the ledger; check the folder and the free space\n";
+        code = ExitCode::kRunTime;
+      }
+    }
+  }
+  if (options.ledger_path != "-") {
+    if (options.json) {
+      WriteJson(result, out);
+    } else {
+      WriteSummary(result, out);
+    }
+  }
+  return code;
+}
+
+}  // namespace check

@@ -1,0 +1,137 @@
+// metprep check: reads a card-image file and a mixing-height file in full and
+// reports everything that would make hourprep's met file wrong or
+// incomplete, each fault with its file, line and column; the hour ledger;
+// the completeness rule per quarter and field; and a verdict with its exit
+// code (1 a file cannot be read, 2 a data error, 3 an incomplete year, 0
+// done, warnings or not).
+//
+// Interfaces for other subcommands:
+//   CheckTexts  the whole check over two files already in memory; prints
+//               nothing, touches no file (the fuzz target and `run` use it).
+//   CheckFiles  reads both files (gzip transparent), then CheckTexts.
+//   RunCheck    the subcommand: CheckFiles, messages on `err`, the summary
+//               (text or JSON) on `out`, the ledger CSV when asked.
+// Nothing here keeps state between calls: calls may run side by side in
+// threads.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "metcore/completeness.h"
+#include "metcore/diagnostics.h"
+#include "metcore/ledger.h"
+
+namespace check {
+
+struct CheckOptions {
+  std::string cards_path;    // the card-image file (hourprep's unit 8)
+  std::string mixing_path;   // the mixing-height file (hourprep's unit 7)
+  std::string ledger_path;   // --ledger FILE: the hour ledger as CSV; empty for none, "-" for `out`
+  bool json = false;         // --json: the summary as JSON on `out`
+  double min_complete = metcore::kDefaultMinComplete;  // --min-complete
+  std::size_t max_messages_per_kind = 10;  // 0 shows every message
+};
+
+// Index of a kHourFields field.
+enum HourField : std::size_t { kCeiling, kWindDirection, kWindSpeed, kTemperature, kTotalCover, kOpaqueCover };
+inline constexpr std::size_t kHourFieldCount = 6;
+
+// One row of the hour ledger: a line the year needs. Row 0 is the opening
+// hour 00 of 1 January, row 24 (d - 1) + h hour h of day d, so the row of
+// hour 00 of a day closes the day before; the last row is hour 00 of
+// 1 January of the next year.
+struct LedgerRow {
+  std::size_t card_line = 0;  // 1-based line of the card file; 0 when absent
+  std::string fault;          // why the line is not usable as it stands; empty when it is
+  std::array<std::string, kHourFieldCount> values;  // card text, blanks stripped
+  std::array<metcore::Origin, kHourFieldCount> origins{
+      metcore::Origin::kAbsent, metcore::Origin::kAbsent, metcore::Origin::kAbsent,
+      metcore::Origin::kAbsent, metcore::Origin::kAbsent, metcore::Origin::kAbsent};
+};
+
+// What hourprep would do with the card file, from a walk of its checks.
+struct HourprepWalk {
+  bool stops = false;            // a fatal check (or a field it cannot convert) ends the run
+  std::size_t stop_line = 0;     // the card line it stops at
+  int days_written = 0;          // daily records in the met file
+  std::size_t skipped_hours = 0; // loop hours skipped with KST 0 (hour check failed), before the file ends
+  bool ends_early = false;       // the card file ends before the last day
+  bool closing_line_absent = false;  // last hour 24 computed from the last line
+  std::size_t lines_unread = 0;  // lines after the one that closes the last day
+};
+
+struct MixingSummary {
+  bool header_readable = false;
+  int station = 0;
+  int year = 0;      // two digits, as in the file
+  float latitude = 0.0f;
+  float longitude = 0.0f;
+  float zone = 0.0f;
+  std::size_t daily_lines = 0;
+  std::size_t daily_lines_needed = 0;  // days in year + 2
+  bool dated = false;                  // month and day in columns 8-11
+  std::size_t days_missing = 0;
+};
+
+struct CheckResult {
+  metcore::ExitCode code = metcore::ExitCode::kDone;
+  std::string verdict;  // "complete", "incomplete", "data error", "unreadable"
+  std::string cards_file;
+  std::string mixing_file;
+
+  int station = 0;         // of the card file's first line
+  int year = 0;            // four digits: the year the ledger covers
+  int two_digit_year = 0;  // as the files hold it
+  int days_in_year = 0;    // as hourprep counts them: from the mixing-height header's year
+  std::size_t card_lines = 0;
+  std::size_t lines_needed = 0;   // 24 x days + 1
+  std::size_t lines_present = 0;  // rows of the ledger that have their line
+  std::size_t lines_not_cards = 0;  // lines that are not card images
+  // Per field of kHourFields, the count of rows by origin.
+  std::array<std::array<std::size_t, 11>, kHourFieldCount> origin_counts{};
+  HourprepWalk walk;
+  MixingSummary mixing;
+  metcore::Completeness completeness;
+  double min_complete = metcore::kDefaultMinComplete;
+  bool complete = false;
+
+  metcore::Diagnostics diagnostics;  // the messages shown (capped per kind)
+  std::size_t errors = 0;            // every error, shown or not
+  std::size_t warnings = 0;          // every warning, shown or not
+  std::vector<LedgerRow> ledger;
+
+  std::size_t Count(HourField field, metcore::Origin origin) const {
+    return origin_counts[field][static_cast<std::size_t>(origin)];
+  }
+};
+
+// The check of two files in memory; `cards_name` and `mixing_name` name them
+// in messages.
+CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text, std::string_view mixing_name,
+                       std::string_view mixing_text, const CheckOptions& options);
+
+// Reads both files, then checks them; a file that cannot be read gives
+// exit code 1 with its message.
+CheckResult CheckFiles(const CheckOptions& options);
+
+// The hour ledger as CSV: date, hour, card_line, card_fault, then per field
+// NAME and NAME_origin.
+void WriteLedger(const CheckResult& result, std::ostream& out);
+
+// The summary as text, and as JSON.
+void WriteSummary(const CheckResult& result, std::ostream& out);
+void WriteJson(const CheckResult& result, std::ostream& out);
+
+// The subcommand: check, messages on `err`, summary on `out`, the ledger.
+metcore::ExitCode RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
+
+// The four-digit year of a two-digit one: 50 to 99 are 19xx, 00 to 49 20xx
+// (the rule of leap years by 4 is then right for every year it gives).
+int FourDigitYear(int two_digit_year);
+
+}  // namespace check

@@ -1,0 +1,67 @@
+// The parts of the check: card lines, hourprep's walk over them, the
+// mixing-height file, and the calendar they share.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/check.h"
+#include "check/reporter.h"
+#include "hourprep/surface_record.h"
+
+namespace check::detail {
+
+// The lines of a text, cut at LF, each without its CR; a last line without
+// a line end counts.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// Calendar of the year a check covers.
+struct Calendar {
+  int year = 0;  // four digits
+  int days = 365;
+  // "YYYY-MM-DD" of day `day_of_year` (1-based; 0 is 31 December of the
+  // year before, days + 1 is 1 January of the next).
+  std::string Date(int day_of_year) const;
+  int Month(int day_of_year) const;         // 1..12 within the year
+  int DayOfYear(int month, int day) const;  // 0 when no such date
+  int DaysInMonth(int month) const;
+  // Calendar quarter (0..3) of a ledger row.
+  int QuarterOfRow(std::size_t row) const;
+};
+
+// One line of the card file as the check reads it.
+struct CardLine {
+  std::size_t line = 0;       // 1-based
+  bool convertible = false;   // hourprep's reader converts every field it takes
+  bool card_image = false;    // also has the card layout: length, digits, dates in range
+  hourprep::SurfaceRecord record;
+  std::string fault;          // short name of the first fault, for the ledger
+  std::array<std::string, kHourFieldCount> values;
+  std::array<metcore::Origin, kHourFieldCount> origins{};
+};
+
+// Reads one card line: layout faults are errors, values outside their
+// ranges warnings.
+CardLine ReadCardLine(std::size_t number, std::string_view text, const std::string& file, Reporter& reporter);
+
+// Walks hourprep's day and hour loops over the lines in file order, with its
+// checks, and says where it would stop, which hours it would skip and how
+// many days it would write.
+HourprepWalk WalkHourprep(const std::vector<CardLine>& lines, const Calendar& calendar, const std::string& file,
+                          Reporter& reporter);
+
+// The mixing-height file: header, sunrise on every day, daily lines,
+// heights; counts the mixing heights per quarter into `completeness`.
+// `calendar` is filled from the header (or from `fallback_year` when the
+// header's year cannot be read).
+void CheckMixingFile(const std::vector<std::string_view>& lines, const std::string& file, int fallback_year,
+                     MixingSummary& summary, Calendar& calendar, metcore::Completeness& completeness,
+                     Reporter& reporter);
+
+// Whether a text holds only blanks.
+bool IsBlank(std::string_view text);
+
+}  // namespace check::detail
