@@ -61,7 +61,7 @@ Unit& Runtime::Bind(int number, bool for_write, bool formatted) {
 
   const Device* device = FindDevice(name, devices_);
   std::string canonical = device != nullptr ? std::string(device->name) : name;
-  if (canonical == "USER") canonical = "CON";
+  if (device != nullptr && canonical == "USER") canonical = "CON";
   bool is_nul = device != nullptr && device->name == "NUL";
   if (!is_nul) {
     for (const std::unique_ptr<Unit>& unit : slots_)

@@ -17,6 +17,7 @@ constexpr Device kDevices[] = {
 }  // namespace
 
 const Device* FindDevice(std::string_view name, DeviceSet devices) {
+  if (devices == DeviceSet::kNone) return nullptr;
   std::size_t dot = name.rfind('.');
   std::string_view base = dot == std::string_view::npos ? name : name.substr(0, dot);
   if (base.size() < 3 || base.size() > 4) return nullptr;

@@ -5,8 +5,10 @@
 
 namespace common {
 
-// Which device names a program knows: LPT2 to LPT4 only in unpakr.
-enum class DeviceSet { kStandard, kWithExtraPrinters };
+// Which device names a program knows: LPT2 to LPT4 only in unpakr. With
+// kNone no name is a device: every name is a file's path (metprep binds its
+// files so, and `user.met` or `con` are files there).
+enum class DeviceSet { kStandard, kWithExtraPrinters, kNone };
 
 struct Device {
   std::string_view name;       // canonical name, used in reports

@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "common/device.h"
 #include "common/io_error.h"
 #include "common/layout.h"
 #include "common/runtime.h"
@@ -116,6 +117,14 @@ TEST(Binding, DeviceNames) {
   EXPECT_EQ(harness.out.str(), "to the screen\r\n");
   EXPECT_EQ(harness.err.str(), "to standard error\r\n");
   EXPECT_EQ(ReadFile(dir.File("CONSOLE")), "a file\r\n");
+}
+
+// Where a program binds its units by path only, no name is a device.
+TEST(Binding, NoDeviceNamesWhenBoundByPath) {
+  for (const char* name : {"con", "USER", "nul.met", "err", "lpt1", "PRN.txt"}) {
+    EXPECT_NE(common::FindDevice(name, common::DeviceSet::kStandard), nullptr) << name;
+    EXPECT_EQ(common::FindDevice(name, common::DeviceSet::kNone), nullptr) << name;
+  }
 }
 
 TEST(Binding, OpenFailures) {
