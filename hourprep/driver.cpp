@@ -164,14 +164,25 @@ void ComputeHour(common::Runtime& runtime, RunState& state, int loop_hour, int h
   state.daily.AFV[slot] = wind.AFV;
   state.daily.FVR[slot] = wind.FVR;
 
+  // ClassifyHour's steps, one by one, so that an observer sees the index and
+  // the category before the one-step limit.
   StabilityInputs inputs{cloud_cover, ceiling, hour, state.held.wind_speed};
-  int category = ClassifyHour(state.station, state.day, inputs, state.loop_day, loop_hour, state.stability);
+  const int index = NetRadiationIndex(state.station, state.day, inputs);
+  const int table_category = TableCategory(WindSpeedClass(inputs.wind_speed_knots), index);
+  const int category = LimitCategory(table_category, state.loop_day, loop_hour, state.stability);
   state.daily.KST[slot] = category;
 
   MixingHeights heights =
       InterpolateHour(hour, state.day.sunrise, state.day.sunset, category, state.window, state.mixing);
   state.daily.HLH1[slot] = heights.HLH1;
   state.daily.HLH2[slot] = heights.HLH2;
+
+  if (state.observer != nullptr) [[unlikely]] {
+    state.observer->ObserveHour(HourObservation{state.loop_day, loop_hour, hour, state.IREC + 1, state.held,
+                                                cloud_cover, allowed, ceiling, state.station, state.day, index,
+                                                table_category, category, state.wind.last_wind_direction, wind,
+                                                state.window, heights});
+  }
 }
 
 void StartUp(common::Runtime& runtime, RunState& state) {

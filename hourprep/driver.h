@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/runtime.h"
+#include "hourprep/hour_observer.h"
 #include "hourprep/mixing_height.h"
 #include "hourprep/solar_geometry.h"
 #include "hourprep/stability.h"
@@ -42,6 +43,7 @@ struct RunState {
   MixingHeightState mixing;
   metfile::DailyRecord daily;            // not cleared between days: a skipped hour keeps its slots
   bool day_written = false;
+  HourObserver* observer = nullptr;  // told of every computed hour; null in the programs
 };
 
 // Runs hourprep over `runtime`'s units; ends with a stop (StopRequest) or a

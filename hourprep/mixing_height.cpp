@@ -44,6 +44,7 @@ MixingHeights InterpolateHour(int hour, float sunrise, float sunset, int categor
   if (hour > kAfternoonHour && t <= sunset) {
     heights.HLH1 = window.current_afternoon;
     heights.HLH2 = window.current_afternoon;
+    heights.mixing_case = MixingCase::kAfternoon;
     return heights;
   }
   // The 24th hour is always before sunrise, also where the sunrise falls
@@ -52,9 +53,11 @@ MixingHeights InterpolateHour(int hour, float sunrise, float sunset, int categor
     if (category != kNeutral) {
       heights.HLH2 = EveningLine(t, sunset, kMidnight, window.next_morning, window);
       heights.HLH1 = EveningLine(t, sunset, kNextAfternoonAnchor, window.next_afternoon, window);
+      heights.mixing_case = MixingCase::kEvening;
     } else {
       heights.HLH2 = EveningLine(t, sunset, kNextAfternoonAnchor, window.next_afternoon, window);
       heights.HLH1 = heights.HLH2;
+      heights.mixing_case = MixingCase::kEveningNeutral;
     }
     return heights;
   }
@@ -63,9 +66,11 @@ MixingHeights InterpolateHour(int hour, float sunrise, float sunset, int categor
     if (category != kNeutral) {
       heights.HLH2 = window.current_morning;
       heights.HLH1 = OvernightLine(t, sunset, window);
+      heights.mixing_case = MixingCase::kBeforeSunrise;
     } else {
       heights.HLH2 = OvernightLine(t, sunset, window);
       heights.HLH1 = heights.HLH2;
+      heights.mixing_case = MixingCase::kBeforeSunriseNeutral;
     }
     return heights;
   }
@@ -77,9 +82,11 @@ MixingHeights InterpolateHour(int hour, float sunrise, float sunset, int categor
                            D(window.current_morning));
     heights.HLH1 = static_cast<float>(((D(t) - D(sunrise)) * D(window.current_afternoon)) /
                                       (D(kAfternoonAnchor) - D(sunrise)));
+    heights.mixing_case = MixingCase::kMorning;
   } else {
     heights.HLH1 = OvernightLine(t, sunset, window);
     heights.HLH2 = heights.HLH1;
+    heights.mixing_case = MixingCase::kMorningNeutral;
   }
   return heights;
 }

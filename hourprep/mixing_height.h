@@ -22,10 +22,24 @@ struct MixingHeightState {
   int pre_sunrise_category = 0;
 };
 
-// `HLH` of one hour: row 1 and row 2.
+// Which line an hour's mixing heights come from; the neutral cases are those
+// where a category of 4 (the hour's own, or before sunrise the one before it)
+// switched to the overnight or next-afternoon line.
+enum class MixingCase : unsigned char {
+  kAfternoon,             // after 14:00 up to sunset: the afternoon value
+  kEvening,               // after sunset: evening lines to midnight and 14:00
+  kEveningNeutral,
+  kBeforeSunrise,         // up to sunrise (and the 24th hour): morning value and overnight line
+  kBeforeSunriseNeutral,
+  kMorning,               // sunrise to 14:00: rising from the morning value
+  kMorningNeutral,
+};
+
+// `HLH` of one hour: row 1 and row 2, and the case that gave them.
 struct MixingHeights {
   float HLH1 = 0.0f;
   float HLH2 = 0.0f;
+  MixingCase mixing_case = MixingCase::kAfternoon;
 };
 
 // Mixing heights of hour `hour` (1..23, or 0 for the 24th hour) from the

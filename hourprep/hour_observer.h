@@ -1,0 +1,41 @@
+// An observer of hourprep's hourly computation: told, once per computed
+// hour, what that hour was derived from. The programs run without one (a
+// null pointer in the run state); metprep's per-hour trace is one, so the
+// trace comes from the very computation that writes the met file.
+#pragma once
+
+#include "hourprep/mixing_height.h"
+#include "hourprep/solar_geometry.h"
+#include "hourprep/surface_record.h"
+#include "hourprep/wind_flow.h"
+
+namespace hourprep {
+
+// One computed hour. The references are valid only during the call.
+struct HourObservation {
+  int loop_day = 0;
+  int loop_hour = 0;        // 1..24
+  int hour = 0;             // the computation hour: loop hour, 0 for loop hour 24
+  int card_line = 0;        // line of the surface observation file held (IREC + 1)
+  const SurfaceRecord& held;
+  int cloud_cover = 0;      // tenths, decoded
+  bool cover_allowed = true;  // false: the character was not allowable and 10 was taken
+  int ceiling_height = 0;   // hundreds of feet, decoded
+  const StationTerms& station;
+  const DayTerms& day;
+  int net_radiation_index = 0;
+  int table_category = 0;   // from the stability table, before the one-step limit
+  int category = 0;         // KST of the hour, after the limit
+  int wind_direction = 0;   // tens of degrees used, after the calm carry-over
+  HourWind wind;
+  const MixingHeightWindow& window;  // as used for this hour (moved on at loop hour 24)
+  MixingHeights heights;
+};
+
+class HourObserver {
+ public:
+  virtual ~HourObserver() = default;
+  virtual void ObserveHour(const HourObservation& hour) = 0;
+};
+
+}  // namespace hourprep
