@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <istream>
+#include <ostream>
 
 #include "common/device.h"
 #include "common/io_error.h"
@@ -27,11 +29,14 @@ std::string StripBlanks(std::string_view text) {
 
 bool IsConsoleUnit(int number) { return number == 0 || number == 5 || number == 6; }
 
-ErrorNumber OpenErrorNumber(int error) {
+// The error of a disk file that cannot be opened. Only an input file can be
+// "not found"; an output file that cannot be created is not allowed.
+ErrorNumber OpenErrorNumber(int error, bool for_write) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-    case ENAMETOOLONG: return ErrorNumber::kFileNotFound;  // no such file can exist
+    case ENAMETOOLONG:  // no such file can exist
+      return for_write ? ErrorNumber::kAccessNotAllowed : ErrorNumber::kFileNotFound;
     case EMFILE:
     case ENFILE: return ErrorNumber::kTooManyOpenFiles;
     case ENOSPC: return ErrorNumber::kNoSpace;
@@ -60,48 +65,69 @@ Unit& Runtime::Bind(int number, bool for_write, bool formatted) {
   if (slots_.size() >= kUserSlots) throw RunTimeError(ErrorNumber::kTooManyUnits, Statement::kOpen, name);
 
   const Device* device = FindDevice(name, devices_);
-  std::string canonical = device != nullptr ? std::string(device->name) : name;
-  if (device != nullptr && canonical == "USER") canonical = "CON";
-  bool is_nul = device != nullptr && device->name == "NUL";
+  if (device != nullptr) return BindDevice(number, *device, name.substr(0, name.rfind('.')), for_write, formatted);
+  for (const std::unique_ptr<Unit>& unit : slots_)
+    if (unit->key() == name) throw RunTimeError(ErrorNumber::kAlreadyConnected, Statement::kOpen, name);
+
+  int flags = for_write ? (O_WRONLY | O_CREAT) : O_RDONLY;
+  int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) throw RunTimeError(OpenErrorNumber(errno, for_write), Statement::kOpen, name);
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    throw RunTimeError(ErrorNumber::kAccessNotAllowed, Statement::kOpen, name);
+  }
+  // The same file under another spelling of its name is the same file.
+  for (const std::unique_ptr<Unit>& unit : slots_) {
+    if (unit->SameFile(info.st_dev, info.st_ino)) {
+      ::close(fd);
+      throw RunTimeError(ErrorNumber::kAlreadyConnected, Statement::kOpen, name);
+    }
+  }
+  Unit::Kind kind = formatted ? Unit::Kind::kFormattedFile : Unit::Kind::kUnformattedFile;
+  auto unit = std::make_unique<Unit>(screen_, number, name, kind, fd, false);
+  if (S_ISREG(info.st_mode)) unit->SetIdentity(info.st_dev, info.st_ino);
+  slots_.push_back(std::move(unit));
+  return *slots_.back();
+}
+
+// A unit bound to a device is named in reports as it was given, without its
+// extension. A device is opened, never created: a printer or serial line
+// that is not there fails the binding.
+Unit& Runtime::BindDevice(int number, const Device& device, std::string name, bool for_write, bool formatted) {
+  std::string key(device.name == "USER" ? "CON" : device.name);
+  bool is_nul = device.name == "NUL";
   if (!is_nul) {
     for (const std::unique_ptr<Unit>& unit : slots_)
-      if (unit->name() == canonical) throw RunTimeError(ErrorNumber::kAlreadyConnected, Statement::kOpen, name);
+      if (unit->key() == key) throw RunTimeError(ErrorNumber::kAlreadyConnected, Statement::kOpen, name);
   }
-
-  Unit::Kind kind;
-  if (device != nullptr && device->console) {
-    kind = Unit::Kind::kConsole;
-  } else if (device != nullptr && device->error_stream) {
-    kind = Unit::Kind::kErrorStream;
-  } else {
-    std::string path = device != nullptr ? std::string(device->path) : name;
-    int flags = for_write ? (O_WRONLY | O_CREAT) : O_RDONLY;
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) throw RunTimeError(OpenErrorNumber(errno), Statement::kOpen, name);
+  Unit::Kind kind = formatted ? Unit::Kind::kTerminalDevice : Unit::Kind::kUnformattedFile;
+  int fd = -1;
+  if (!device.path.empty()) {
+    // Subtle: a serial line may wait for its carrier when opened; the
+    // handle is opened without waiting and then made blocking again.
+    std::string path(device.path);
+    fd = ::open(path.c_str(), (for_write ? O_WRONLY : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode))) {
       ::close(fd);
-      throw RunTimeError(ErrorNumber::kAccessNotAllowed, Statement::kOpen, name);
+      fd = -1;
     }
-    if (!is_nul) {
-      // The same file under another spelling of its name is the same file.
-      for (const std::unique_ptr<Unit>& unit : slots_) {
-        if (unit->SameFile(info.st_dev, info.st_ino)) {
-          ::close(fd);
-          throw RunTimeError(ErrorNumber::kAlreadyConnected, Statement::kOpen, name);
-        }
+    if (fd >= 0) {
+      int status = ::fcntl(fd, F_GETFL);
+      if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        fd = -1;
       }
     }
-    if (device != nullptr && formatted)
-      kind = Unit::Kind::kTerminalDevice;
-    else
-      kind = formatted ? Unit::Kind::kFormattedFile : Unit::Kind::kUnformattedFile;
-    auto unit = std::make_unique<Unit>(screen_, number, canonical, kind, fd, is_nul);
-    if (S_ISREG(info.st_mode)) unit->SetIdentity(info.st_dev, info.st_ino);
-    slots_.push_back(std::move(unit));
-    return *slots_.back();
+    if (fd < 0) throw RunTimeError(ErrorNumber::kAccessNotAllowed, Statement::kOpen, name);
   }
-  slots_.push_back(std::make_unique<Unit>(screen_, number, canonical, kind, -1, false));
+  auto unit = std::make_unique<Unit>(screen_, number, std::move(name), kind, fd, is_nul);
+  unit->SetKey(std::move(key));
+  Console& console = screen_.console();
+  if (device.console) unit->UseStreams(&console.in, &console.out);
+  if (device.error_stream) unit->UseStreams(nullptr, &console.err);
+  slots_.push_back(std::move(unit));
   return *slots_.back();
 }
 

@@ -50,6 +50,10 @@ void Screen::EndPendingLine() {
 
 std::optional<std::string_view> Screen::ReadLine(std::string& line, const std::string& name) {
   EndPendingLine();
+  return ReadKeyboardLine(line, name);
+}
+
+std::optional<std::string_view> Screen::ReadKeyboardLine(std::string& line, const std::string& name) {
   console_.out.flush();
   bool longer = false;
   if (!ReadConsoleLine(console_.in, line, kTerminalRecord, longer)) return std::nullopt;

@@ -37,6 +37,9 @@ class Screen {
   // buffer), cut at a CR. Nothing at end
   // of input or when the line ends with Ctrl-Z.
   std::optional<std::string_view> ReadLine(std::string& line, const std::string& name);
+  // The same for a unit bound to the console by name, which has its own
+  // pending line: the screen's line is left as it is.
+  std::optional<std::string_view> ReadKeyboardLine(std::string& line, const std::string& name);
 
   // Prompts for the file name of `unit` and returns the reply as typed (up
   // to kLongestFileName characters). F6501 at end of input.

@@ -21,6 +21,7 @@ constexpr std::string_view kStopMessage = "Stop - Program terminated.";
 Runtime::Runtime(Console console, std::vector<std::string> arguments, DeviceSet devices)
     : screen_(console), arguments_(std::move(arguments)), devices_(devices) {
   console_unit_ = std::make_unique<Unit>(screen_, 6, "CON", Unit::Kind::kConsole, -1, false);
+  console_unit_->UseStreams(&screen_.console().in, &screen_.console().out);
 }
 
 Runtime::~Runtime() {

@@ -81,6 +81,7 @@ class Runtime {
  private:
   Unit& Find(int unit, bool for_write, bool formatted);
   Unit& Bind(int unit, bool for_write, bool formatted);
+  Unit& BindDevice(int unit, const Device& device, std::string name, bool for_write, bool formatted);
   std::string NextFileName(int unit);
   [[noreturn]] void WriteStop(int exit_code);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <istream>
 #include <ostream>
 
 #include "common/carriage_control.h"
@@ -71,7 +72,6 @@ void Unit::WriteRecord(std::span<const std::byte> record) {
 void Unit::Close() {
   if (closed_) return;
   closed_ = true;
-  if (kind_ == Kind::kErrorStream && pending_) screen_.console().err << "\r\n";
   if (!broken_) {
     if (kind_ == Kind::kTerminalDevice && pending_) PutRaw("\r\n");
     if (last_was_write_ && unformatted_written_) PutRaw(std::string(1, static_cast<char>(kEndMark)));
@@ -86,12 +86,8 @@ void Unit::Close() {
 }
 
 void Unit::Put(std::string_view bytes) {
-  if (kind_ == Kind::kConsole) {
-    screen_.console().out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return;
-  }
-  if (kind_ == Kind::kErrorStream) {
-    screen_.console().err.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (out_ != nullptr) {
+    out_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return;
   }
   // Subtle: the buffer holds one connection record (1024 bytes); a write
@@ -106,8 +102,8 @@ void Unit::Put(std::string_view bytes) {
 }
 
 void Unit::PutRaw(const std::string& bytes) {
-  if (kind_ == Kind::kConsole) {
-    screen_.console().out << bytes;
+  if (out_ != nullptr) {
+    *out_ << bytes;
   } else if (fd_ >= 0) {
     write_buffer_ += bytes;
   }
@@ -155,7 +151,13 @@ void Unit::CutBackToWholeRecords(off_t on_disk) {
 
 std::optional<std::string_view> Unit::ReadLine() {
   if (kind_ == Kind::kConsole) return screen_.ReadLine(line_, name_);
-  if (fd_ < 0) return std::nullopt;
+  if (kind_ == Kind::kTerminalDevice && in_ != nullptr) {
+    // The keyboard through a unit of its own: its own pending line ends.
+    if (pending_) PutRaw("\r\n");
+    pending_ = false;
+    return screen_.ReadKeyboardLine(line_, name_);
+  }
+  if (fd_ < 0 && in_ == nullptr) return std::nullopt;
   if (read_pos_ < read_len_) {
     // The usual case: the whole line is in the buffer, and is handed out
     // where it stands (valid until the next read on this unit).
@@ -201,8 +203,19 @@ std::optional<std::string_view> Unit::ReadLine() {
 }
 
 bool Unit::Fill() {
-  if (os_end_ || fd_ < 0) return false;
+  if (os_end_ || (fd_ < 0 && in_ == nullptr)) return false;
   if (read_buffer_.size() != kReadChunk) read_buffer_.resize(kReadChunk);
+  if (in_ != nullptr) {
+    std::streamsize count = in_->rdbuf()->sgetn(read_buffer_.data(), static_cast<std::streamsize>(kReadChunk));
+    if (count <= 0) {
+      os_end_ = true;
+      return false;
+    }
+    read_pos_ = 0;
+    read_len_ = static_cast<std::size_t>(count);
+    position_ += count;
+    return true;
+  }
   for (;;) {
     ssize_t count = ::read(fd_, read_buffer_.data(), kReadChunk);
     if (count < 0 && errno == EINTR) continue;

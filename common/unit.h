@@ -1,11 +1,13 @@
-// One connection of the unit table: a console unit, standard error, a
-// terminal device, or a formatted or unformatted file, with its write buffer
-// of one connection record and its read buffer.
+// One connection of the unit table: the console, a terminal device, or a
+// formatted or unformatted file, with its write buffer of one connection
+// record and its read buffer. A unit bound to CON, USER or ERR by name is a
+// connection of its own over the console's streams.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,9 +23,12 @@ namespace common {
 
 class Unit : public ByteSource {
  public:
-  enum class Kind { kConsole, kErrorStream, kTerminalDevice, kFormattedFile, kUnformattedFile };
+  // kConsole is the keyboard and screen that units 0, 5 and 6 use unless the
+  // program binds them: it shares the screen's pending line. Every other
+  // terminal connection has a pending line of its own.
+  enum class Kind { kConsole, kTerminalDevice, kFormattedFile, kUnformattedFile };
 
-  // Takes ownership of `fd` (-1 for the console and standard error).
+  // Takes ownership of `fd` (-1 for a unit over the console's streams).
   Unit(Screen& screen, int number, std::string name, Kind kind, int fd, bool is_nul)
       : screen_(screen), number_(number), name_(std::move(name)), kind_(kind), fd_(fd), is_nul_(is_nul) {}
   ~Unit() override;
@@ -32,10 +37,20 @@ class Unit : public ByteSource {
 
   int number() const { return number_; }
   const std::string& name() const { return name_; }
+  // What two bindings of the same file or device have in common: the device
+  // (USER is CON) or the file name.
+  const std::string& key() const { return key_.empty() ? name_ : key_; }
+  void SetKey(std::string key) { key_ = std::move(key); }
+  // Puts the unit on the console's streams instead of a handle: `in` is
+  // read (null: nothing to read), `out` written.
+  void UseStreams(std::istream* in, std::ostream* out) {
+    in_ = in;
+    out_ = out;
+  }
   Kind kind() const { return kind_; }
   bool is_nul() const { return is_nul_; }
   bool terminal() const {
-    return kind_ == Kind::kConsole || kind_ == Kind::kErrorStream || kind_ == Kind::kTerminalDevice;
+    return kind_ == Kind::kConsole || kind_ == Kind::kTerminalDevice;
   }
   bool SameFile(dev_t device, ino_t inode) const { return has_identity_ && device == device_ && inode == inode_; }
   void SetIdentity(dev_t device, ino_t inode) {
@@ -89,6 +104,9 @@ class Unit : public ByteSource {
   Kind kind_;
   int fd_;
   bool is_nul_;
+  std::string key_;
+  std::istream* in_ = nullptr;   // console streams of a unit that has no handle
+  std::ostream* out_ = nullptr;
   bool has_identity_ = false;
   dev_t device_ = 0;
   ino_t inode_ = 0;

@@ -135,7 +135,7 @@ TEST_F(UnpakrFaults, SurfaceObservationFileThatCannotBeWritten) {
   } rows[] = {
       {"a folder", 2, dir_.File("folder"), Report("F6414", "OPEN", dir_.File("folder"), "access not allowed")},
       {"in a missing folder", 2, dir_.File("none/cd144"),
-       Report("F6416", "OPEN", dir_.File("none/cd144"), "file not found")},
+       Report("F6414", "OPEN", dir_.File("none/cd144"), "access not allowed")},
       // Twelve card images fit the file buffer, so a full device fails at
       // the close; two days fill the buffer and fail at a WRITE.
       {"full, few lines", 0, "/dev/full", Report("F6422", "CLOSE", "/dev/full", "no space left on device")},

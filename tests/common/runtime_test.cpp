@@ -25,8 +25,9 @@ using test_support::TempDir;
 using test_support::WriteFile;
 
 struct Harness {
-  explicit Harness(std::vector<std::string> arguments, std::string input = "")
-      : in(std::move(input)), runtime(common::Console{in, out, err}, std::move(arguments)) {}
+  explicit Harness(std::vector<std::string> arguments, std::string input = "",
+                   common::DeviceSet devices = common::DeviceSet::kStandard)
+      : in(std::move(input)), runtime(common::Console{in, out, err}, std::move(arguments), devices) {}
   int Run(const std::function<void(common::Runtime&)>& body) { return common::RunProgram(runtime, body); }
   std::istringstream in;
   std::ostringstream out, err;
@@ -127,6 +128,96 @@ TEST(Binding, NoDeviceNamesWhenBoundByPath) {
   }
 }
 
+TEST(Devices, AUnitBoundToTheConsoleHasAPendingLineOfItsOwn) {
+  // Unit 8 bound to the console starts its own line straight after the
+  // screen's; at exit unit 8's line is ended, then the screen's.
+  Harness harness({"con", "err"});
+  int code = harness.Run([](common::Runtime& runtime) {
+    WriteText(runtime, 6, " PROGRESS");
+    WriteText(runtime, 8, " CARD 1");
+    WriteText(runtime, 8, "0CARD 2");
+    WriteText(runtime, 9, " TO ERR");
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(harness.out.str(), "PROGRESSCARD 1\r\n\r\nCARD 2\r\n\r\n");
+  EXPECT_EQ(harness.err.str(), "TO ERR\r\n");
+}
+
+TEST(Devices, ReadOnTheConsoleByNameEndsOnlyItsOwnLine) {
+  Harness harness({"user"}, "typed\n");
+  WriteText(harness.runtime, 6, " SCREEN");
+  WriteText(harness.runtime, 7, " UNIT 7");
+  EXPECT_EQ(ReadText(harness.runtime, 7), "typed");
+  EXPECT_EQ(harness.out.str(), "SCREENUNIT 7\r\n");
+}
+
+TEST(Devices, ReportsNameTheDeviceAsGivenWithoutItsExtension) {
+  Harness harness({"nul.txt", "User", "con", "Err.log", "CON.dat"});
+  EXPECT_EQ(harness.runtime.FileName(7), "nul");
+  EXPECT_EQ(harness.runtime.FileName(8), "User");
+  EXPECT_EQ(harness.runtime.FileName(5), "CON");  // the keyboard the program uses unnamed
+  EXPECT_EQ(harness.runtime.FileName(6), "CON");
+  EXPECT_EQ(harness.runtime.FileName(0), "CON");
+  try {
+    harness.runtime.FileName(9);  // con: the console once more, as USER is
+    FAIL();
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Report(), "\r\nrun-time error F6413: OPEN(con)\r\n- file already connected to a different unit\r\n");
+  }
+  EXPECT_EQ(harness.runtime.FileName(10), "Err");
+  Harness nul({"nul.txt"});
+  EXPECT_EQ(nul.Run([](common::Runtime& runtime) { ReadText(runtime, 7); }), 1);
+  EXPECT_EQ(nul.err.str(), "\r\nrun-time error F6501: READ(nul)\r\n- end of file encountered\r\n");
+}
+
+TEST(Devices, UnformattedRecordsThroughTheConsoleAndStandardError) {
+  const std::string file("\x4B\x02\x01\x02\x02\x82", 6);
+  // Read from standard input.
+  Harness reader({"USER.met"}, file);
+  std::byte values[2] = {};
+  EXPECT_TRUE(reader.runtime.ReadRecord(7, values));
+  EXPECT_EQ(values[0], std::byte{1});
+  EXPECT_EQ(values[1], std::byte{2});
+  EXPECT_FALSE(reader.runtime.ReadRecord(7, values, AtEnd::kBranch));
+  // Written to the screen and to standard error, each ended by its end mark.
+  for (const char* name : {"con", "err"}) {
+    Harness writer({name});
+    int code = writer.Run([](common::Runtime& runtime) {
+      std::byte record[2] = {std::byte{1}, std::byte{2}};
+      runtime.WriteRecord(9, record);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(std::string(name) == "con" ? writer.out.str() : writer.err.str(), file) << name;
+  }
+}
+
+TEST(Devices, AreOpenedNeverCreated) {
+  struct Row {
+    const char* name;
+    const char* path;
+  } rows[] = {{"PRN", "/dev/lp0"},  {"lpt1.txt", "/dev/lp0"}, {"LPT2", "/dev/lp1"}, {"lpt3", "/dev/lp2"},
+              {"LPT4", "/dev/lp3"}, {"COM1", "/dev/ttyS0"}, {"aux", "/dev/ttyS0"}, {"Line", "/dev/ttyS0"}};
+  int tried = 0;
+  for (const Row& row : rows) {
+    struct stat info;
+    if (stat(row.path, &info) == 0) continue;  // the device is there on this machine
+    ++tried;
+    std::string name(row.name);
+    name = name.substr(0, name.rfind('.'));
+    for (bool write : {true, false}) {
+      Harness harness({row.name}, "", common::DeviceSet::kWithExtraPrinters);
+      int code = harness.Run([write](common::Runtime& runtime) {
+        if (write) WriteText(runtime, 9, "x");
+        else ReadText(runtime, 9);
+      });
+      EXPECT_EQ(code, 1) << row.name;
+      EXPECT_EQ(harness.err.str(), "\r\nrun-time error F6414: OPEN(" + name + ")\r\n- access not allowed\r\n");
+      EXPECT_NE(stat(row.path, &info), 0) << row.path << " was created";
+    }
+  }
+  if (tried == 0) GTEST_SKIP() << "every device of the table exists on this machine";
+}
+
 TEST(Binding, OpenFailures) {
   TempDir dir;
   WriteFile(dir.File("in"), "x\n");
@@ -144,8 +235,13 @@ TEST(Binding, OpenFailures) {
        "\r\nrun-time error F6413: OPEN(" + dir.path() + "/./in)\r\n- file already connected to a different unit\r\n"},
       {{dir.File("folder")}, [](common::Runtime& r) { WriteText(r, 9, "x"); },
        "\r\nrun-time error F6414: OPEN(" + dir.File("folder") + ")\r\n- access not allowed\r\n"},
+      // An output file that cannot be created is not "not found".
       {{dir.File("no/such/folder/out")}, [](common::Runtime& r) { WriteText(r, 9, "x"); },
-       "\r\nrun-time error F6416: OPEN(" + dir.File("no/such/folder/out") + ")\r\n- file not found\r\n"},
+       "\r\nrun-time error F6414: OPEN(" + dir.File("no/such/folder/out") + ")\r\n- access not allowed\r\n"},
+      {{dir.File("in/out")}, [](common::Runtime& r) { WriteText(r, 9, "x"); },
+       "\r\nrun-time error F6414: OPEN(" + dir.File("in/out") + ")\r\n- access not allowed\r\n"},
+      {{dir.File("in/x")}, [](common::Runtime& r) { ReadText(r, 7); },
+       "\r\nrun-time error F6416: OPEN(" + dir.File("in/x") + ")\r\n- file not found\r\n"},
   };
   for (Row& row : rows) {
     Harness harness(row.arguments);

@@ -131,7 +131,7 @@ TEST_F(DaylistFaults, DevicesAndNulBytesInPlaceOfAMetFile) {
       {"/dev/zero", Report("F6419", "READ", "/dev/zero", "illegal structure for unformatted file")},
       {"/dev/full", Report("F6419", "READ", "/dev/full", "illegal structure for unformatted file")},
       {"/dev/null", Report("F6501", "READ", "/dev/null", "end of file encountered")},
-      {"nul.met", Report("F6501", "READ", "NUL", "end of file encountered")},
+      {"nul.met", Report("F6501", "READ", "nul", "end of file encountered")},
   };
   for (const Row& row : rows) {
     ProcessResult result = RunProcess(DAYLIST_BIN, {row.name});

@@ -159,7 +159,8 @@ TEST_F(HourprepFaults, MetFileThatCannotBeCreated) {
     std::string met, report;
   } rows[] = {
       {dir_.File("folder"), Report("F6414", "OPEN", dir_.File("folder"), "access not allowed")},
-      {dir_.File("none/met"), Report("F6416", "OPEN", dir_.File("none/met"), "file not found")},
+      {dir_.File("none/met"), Report("F6414", "OPEN", dir_.File("none/met"), "access not allowed")},
+      {surface_ + "/met", Report("F6414", "OPEN", surface_ + "/met", "access not allowed")},  // a path through a file
   };
   for (const Row& row : rows) {
     ProcessResult result = Run(Join(Cards(2)), row.met);
