@@ -1,0 +1,83 @@
+// Card lines: the date and hour fields and the dry-bulb temperature.
+#include "mixing/card_temperatures.h"
+
+#include <charconv>
+#include <map>
+
+#include "mixing/text_lines.h"
+
+namespace mixing {
+
+namespace {
+
+// A whole number in its columns, blanks around it allowed; `blank` is set
+// when the columns are all blank.
+std::optional<int> Field(std::string_view line, std::size_t first, std::size_t width, bool& blank) {
+  std::string_view field = Trim(Columns(line, first, width));
+  blank = field.empty();
+  if (blank) return std::nullopt;
+  int value = 0;
+  auto [stop, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (error != std::errc() || stop != field.data() + field.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+CardTemperatures ReadCardTemperatures(std::string_view text, const std::string& file,
+                                      metcore::Diagnostics& diagnostics) {
+  CardTemperatures cards;
+  std::map<int, std::size_t> years;
+  LineCursor lines(text);
+  std::string_view line;
+  std::size_t number = 0;
+  std::size_t errors = 0;
+  auto error = [&](std::size_t column, std::string what) {
+    if (++errors <= WarningLimit::kShown) diagnostics.Error(metcore::Location{file, number, column}, std::move(what));
+  };
+  while (lines.Next(line, number)) {
+    if (Trim(line).empty()) continue;
+    bool blank = false;
+    CardHour hour;
+    auto station = Field(line, 1, 5, blank);
+    auto year = Field(line, 6, 2, blank);
+    auto month = Field(line, 8, 2, blank);
+    auto day = Field(line, 10, 2, blank);
+    auto clock = Field(line, 12, 2, blank);
+    if (!station || !year || !month || !day || !clock || *month < 1 || *month > 12 || *day < 1 || *day > 31 ||
+        *clock < 0 || *clock > 23 || *year < 0) {
+      error(1, "card line without a station, date and hour in columns 1-13 (SSSSSYYMMDDHH); correct the card file");
+      continue;
+    }
+    auto temperature = Field(line, 47, 3, blank);
+    if (!temperature && !blank) {
+      error(47, "temperature in columns 47-49 is not whole degrees Fahrenheit; correct the card file");
+      continue;
+    }
+    if (cards.station < 0) cards.station = *station;
+    hour.year = *year;
+    hour.month = *month;
+    hour.day = *day;
+    hour.hour = *clock;
+    if (temperature) hour.fahrenheit = *temperature;
+    ++years[hour.year];
+    cards.hours.push_back(hour);
+  }
+  if (errors > WarningLimit::kShown) {
+    diagnostics.Note(metcore::Location{file, 0, 0},
+                     std::to_string(errors - WarningLimit::kShown) + " more errors of this file not shown");
+  }
+  std::size_t most = 0;
+  for (const auto& [year, count] : years) {
+    if (count > most) {
+      most = count;
+      cards.year = year;
+    }
+  }
+  if (cards.hours.empty() && errors == 0) {
+    diagnostics.Error(metcore::Location{file, 0, 0}, "the card file holds no card line; give the card file of a year");
+  }
+  return cards;
+}
+
+}  // namespace mixing

@@ -1,0 +1,36 @@
+// A radiosonde sounding as the mixing-height computation needs it: when it
+// was launched and, level by level, pressure, geopotential height and
+// temperature (each possibly missing).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mixing {
+
+struct Level {
+  std::optional<double> pressure;     // hPa
+  std::optional<double> height;       // geopotential height, m above sea level
+  std::optional<double> temperature;  // degrees C
+  bool surface = false;               // the level the sounding marks as the surface
+};
+
+struct Sounding {
+  std::string station;               // the file's station id
+  std::chrono::sys_days date{};      // nominal date, UTC
+  int nominal_hour = -1;             // 0 to 23, -1 when missing
+  int release_minutes = -1;          // release time of day in minutes, -1 when missing
+  std::chrono::sys_seconds launch{};  // the release time, else the nominal hour
+  std::size_t declared_levels = 0;   // as the header says
+  std::vector<Level> levels;         // in the file's order, upwards
+  std::string file;                  // where it was read
+  std::size_t line = 0;              // its header line
+};
+
+// "2015-01-23T23:30Z".
+std::string FormatLaunch(std::chrono::sys_seconds launch);
+
+}  // namespace mixing

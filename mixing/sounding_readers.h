@@ -1,0 +1,49 @@
+// Readers of sounding files: IGRA2 station files (the "-data.txt" format)
+// and the University of Wyoming's TEXT:LIST page, each plain, gzip or zip.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "metcore/diagnostics.h"
+#include "mixing/sounding.h"
+
+namespace mixing {
+
+// Whether to keep a sounding of this nominal date; an empty filter keeps
+// every one. Station files hold decades: the filter keeps memory to the
+// days a year needs.
+using KeepDate = std::function<bool(std::chrono::sys_days)>;
+
+// IGRA2 "-data.txt" text. A header or level line that cannot be read is a
+// warning naming its line; its sounding is left out (a bad level alone is
+// skipped). A text without any sounding header is an error.
+std::vector<Sounding> ParseIgra2(std::string_view text, const std::string& file, metcore::Diagnostics& diagnostics,
+                                 const KeepDate& keep = {});
+
+// The Wyoming TEXT:LIST page: one or more "<H2>... Observations at HHZ DD
+// Mon YYYY</H2>" headings, each followed by its <PRE> table of PRES, HGHT,
+// TEMP, ... in columns of seven characters. The nominal hour is the launch.
+std::vector<Sounding> ParseWyomingTextList(std::string_view text, const std::string& file,
+                                           metcore::Diagnostics& diagnostics, const KeepDate& keep = {});
+
+// Reads a sounding file of either kind: a zip archive (every member is
+// read), gzip or plain text, recognised by content. A file that cannot be
+// read is a run-time error; text that is neither kind a data error.
+std::vector<Sounding> ReadSoundingFile(const std::string& path, metcore::Diagnostics& diagnostics,
+                                       const KeepDate& keep = {});
+
+// The members of a zip archive in memory, each whole, in the archive's
+// order. Sets `error` (and returns what was read) when the archive is
+// broken or a member is larger than `limit` bytes.
+struct ZipMember {
+  std::string name;
+  std::string bytes;
+};
+std::vector<ZipMember> ReadZipArchive(std::string_view archive, std::string& error,
+                                      std::size_t limit = std::size_t{1} << 31);
+
+}  // namespace mixing

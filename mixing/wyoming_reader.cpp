@@ -1,0 +1,125 @@
+// The University of Wyoming's TEXT:LIST sounding page: a heading with the
+// station and the nominal time, then a fixed-column table in <PRE>.
+#include <array>
+#include <charconv>
+#include <optional>
+
+#include "mixing/sounding_readers.h"
+#include "mixing/text_lines.h"
+
+namespace mixing {
+
+namespace {
+
+std::optional<double> Real(std::string_view field) {
+  field = Trim(field);
+  if (field.empty()) return std::nullopt;
+  double value = 0;
+  auto [stop, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (error != std::errc() || stop != field.data() + field.size()) return std::nullopt;
+  return value;
+}
+
+// "... Observations at 12Z 22 May 2023": the nominal date and hour.
+bool ParseHeading(std::string_view heading, Sounding& sounding) {
+  static constexpr std::array<std::string_view, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::size_t at = heading.find(" Observations at ");
+  if (at == std::string_view::npos) return false;
+  sounding.station = std::string(Trim(heading.substr(0, heading.find(' '))));
+  std::string_view rest = heading.substr(at + 17);
+  int hour = 0, day = 0, year = 0;
+  auto [p1, e1] = std::from_chars(rest.data(), rest.data() + rest.size(), hour);
+  if (e1 != std::errc() || p1 == rest.data() + rest.size() || *p1 != 'Z') return false;
+  rest.remove_prefix(static_cast<std::size_t>(p1 - rest.data()) + 1);
+  rest = Trim(rest);
+  auto [p2, e2] = std::from_chars(rest.data(), rest.data() + rest.size(), day);
+  if (e2 != std::errc()) return false;
+  rest.remove_prefix(static_cast<std::size_t>(p2 - rest.data()));
+  rest = Trim(rest);
+  if (rest.size() < 3) return false;
+  unsigned month = 0;
+  for (unsigned m = 0; m < kMonths.size(); ++m) {
+    if (rest.substr(0, 3) == kMonths[m]) month = m + 1;
+  }
+  if (month == 0) return false;
+  rest = Trim(rest.substr(3));
+  auto [p3, e3] = std::from_chars(rest.data(), rest.data() + rest.size(), year);
+  if (e3 != std::errc() || p3 != rest.data() + rest.size() || hour < 0 || hour > 23) return false;
+  std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month),
+                                   std::chrono::day(static_cast<unsigned>(std::max(day, 0)))};
+  if (!date.ok() || year < 1800 || year > 2200) return false;
+  sounding.date = std::chrono::sys_days(date);
+  sounding.nominal_hour = hour;
+  sounding.launch = std::chrono::sys_seconds(sounding.date) + std::chrono::hours(hour);
+  return true;
+}
+
+}  // namespace
+
+std::vector<Sounding> ParseWyomingTextList(std::string_view text, const std::string& file,
+                                           metcore::Diagnostics& diagnostics, const KeepDate& keep) {
+  std::vector<Sounding> soundings;
+  WarningLimit limit;
+  LineCursor lines(text);
+  std::string_view line;
+  std::size_t number = 0;
+  enum class State { kOutside, kHeading, kTable } state = State::kOutside;
+  bool any_heading = false;
+  bool surface_found = false;
+  while (lines.Next(line, number)) {
+    std::size_t h2 = line.find("<H2>");
+    if (h2 != std::string_view::npos) {
+      any_heading = true;
+      std::string_view heading = line.substr(h2 + 4);
+      heading = heading.substr(0, heading.find("</H2>"));
+      Sounding sounding;
+      sounding.file = file;
+      sounding.line = number;
+      state = State::kOutside;
+      if (!ParseHeading(heading, sounding)) {
+        limit.Warn(diagnostics, metcore::Location{file, number, h2 + 5},
+                   "heading without \"Observations at HHZ DD Mon YYYY\"; the sounding is left out");
+        continue;
+      }
+      if (keep && !keep(sounding.date)) continue;
+      soundings.push_back(std::move(sounding));
+      state = State::kHeading;
+      surface_found = false;
+      continue;
+    }
+    if (state == State::kHeading && line.find("<PRE>") != std::string_view::npos) {
+      state = State::kTable;
+      continue;
+    }
+    if (state != State::kTable) continue;
+    if (line.find("</PRE>") != std::string_view::npos) {
+      state = State::kOutside;
+      continue;
+    }
+    // Data rows start with a number in the pressure column; the header
+    // rows (names, units, dashes) do not.
+    auto pressure = Real(Columns(line, 1, 7));
+    if (!pressure) continue;
+    Level level;
+    if (*pressure > 0) level.pressure = *pressure;
+    level.height = Real(Columns(line, 8, 7));
+    level.temperature = Real(Columns(line, 15, 7));
+    // The first level with a temperature is the surface: the levels before
+    // it lie below ground, extrapolated.
+    if (!surface_found && level.temperature) {
+      level.surface = true;
+      surface_found = true;
+    }
+    Sounding& sounding = soundings.back();
+    sounding.levels.push_back(level);
+    sounding.declared_levels = sounding.levels.size();
+  }
+  limit.Finish(diagnostics, metcore::Location{file, 0, 0});
+  if (!any_heading) {
+    diagnostics.Error(metcore::Location{file, 0, 0}, "no sounding heading (<H2>) in this Wyoming page");
+  }
+  return soundings;
+}
+
+}  // namespace mixing
