@@ -2,7 +2,11 @@
 #include "sources/source_reader.h"
 
 #include "metcore/input_file.h"
+#include "sources/ghcnh_reader.h"
+#include "sources/global_hourly_reader.h"
+#include "sources/iem_reader.h"
 #include "sources/isd_reader.h"
+#include "sources/metar_reader.h"
 #include "sources/text_fields.h"
 
 namespace sources {
@@ -48,13 +52,20 @@ std::string_view FormatTitle(Format format) {
 }
 
 std::optional<Format> IdentifyFormat(std::string_view text) {
+  // A byte-order mark is not part of any of these formats' first field.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (IdentifyIsd(text)) return Format::kIsd;
+  if (IdentifyGlobalHourly(text)) return Format::kGlobalHourlyCsv;
+  if (IdentifyGhcnh(text)) return Format::kGhcnh;
+  if (IdentifyIem(text)) return Format::kIemAsos;
+  if (IdentifyMetar(text)) return Format::kMetar;
   return std::nullopt;
 }
 
 SourceRead ReadSourceText(std::string_view text, const std::string& name, const ReadOptions& options,
                           metcore::Diagnostics& diagnostics) {
   SourceRead read;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::optional<Format> format = options.format ? options.format : IdentifyFormat(text);
   if (!format) {
     std::string tried;
@@ -69,13 +80,11 @@ SourceRead ReadSourceText(std::string_view text, const std::string& name, const 
   }
   read.format = *format;
   switch (*format) {
-    case Format::kIsd:
-      ReadIsd(text, name, diagnostics, read);
-      break;
-    default:
-      read.error = std::string(FormatTitle(*format)) + " files are not read by this build yet";
-      diagnostics.Error({name, 0, 0}, read.error, metcore::ExitCode::kRunTime);
-      break;
+    case Format::kIsd: ReadIsd(text, name, diagnostics, read); break;
+    case Format::kGlobalHourlyCsv: ReadGlobalHourly(text, name, diagnostics, read); break;
+    case Format::kGhcnh: ReadGhcnh(text, name, diagnostics, read); break;
+    case Format::kIemAsos: ReadIem(text, name, diagnostics, read); break;
+    case Format::kMetar: ReadMetar(text, name, options, diagnostics, read); break;
   }
   return read;
 }

@@ -1,0 +1,97 @@
+// IEM ASOS downloads, comma- and tab-separated, on fixtures written for the
+// tests from the service's columns: values taken from the columns, calm and
+// variable and the report kind from the METAR text.
+#include <gtest/gtest.h>
+
+#include "tests/sources/reader_test_support.h"
+
+namespace {
+
+using namespace reader_test;
+using sources::ReportKind;
+using sources::Verdict;
+using sources::Wind;
+
+TEST(IemReader, CommaSeparatedRows) {
+  Read r = ReadFile(Fixture("iem-dsm-2024-01.csv"));
+  ASSERT_TRUE(r.read.error.empty()) << r.read.error;
+  EXPECT_EQ(r.read.format, sources::Format::kIemAsos);
+  EXPECT_EQ(r.read.lines, 8u);
+  EXPECT_EQ(r.read.malformed, 2u);
+  EXPECT_EQ(r.WarningLines(), (std::vector<std::size_t>{8, 9}));
+  EXPECT_EQ(r.read.rejected_qc, 1u);
+
+  const auto* calm = r.Line(2);
+  ASSERT_NE(calm, nullptr);
+  EXPECT_EQ(calm->call, "DSM");
+  EXPECT_EQ(calm->utc, Utc(2024, 1, 1, 0, 54));
+  EXPECT_DOUBLE_EQ(*calm->longitude, -93.6531);
+  EXPECT_EQ(calm->wind, Wind::kCalm);
+  EXPECT_EQ(calm->temperature.value, 21.0);
+  EXPECT_EQ(calm->total_cover.value, 0);  // CLR
+  EXPECT_TRUE(calm->ceiling_unlimited);
+  EXPECT_TRUE(calm->kind_inferred);
+  EXPECT_EQ(calm->kind, ReportKind::kRoutine);  // at the usual minute, :54
+
+  const auto* variable = r.Line(3);
+  EXPECT_EQ(variable->wind, Wind::kVariable);  // VRB04KT, drct M
+  EXPECT_EQ(variable->wind_speed.value, 4.0);
+  EXPECT_EQ(variable->total_cover.value, 9);  // FEW under BKN
+  EXPECT_EQ(variable->ceiling.value, 40.0);   // 4000 ft
+
+  const auto* special = r.Line(4);
+  EXPECT_EQ(special->kind, ReportKind::kSpecial);  // text starts with SPECI
+  EXPECT_EQ(special->report_type, "SPECI");
+  EXPECT_EQ(special->ceiling.value, 8.0);
+  EXPECT_EQ(special->total_cover.value, 10);
+
+  const auto* obscured = r.Line(5);
+  EXPECT_EQ(obscured->ceiling.value, 5.0);  // VV005
+  EXPECT_EQ(obscured->total_cover.value, 10);
+
+  // No METAR text: drct 0 with a speed is the old coding of VRB.
+  const auto* old = r.Line(6);
+  EXPECT_EQ(old->wind, Wind::kVariable);
+  EXPECT_EQ(old->temperature.verdict, Verdict::kMissing);
+  EXPECT_EQ(old->total_cover.value, 5);
+  EXPECT_TRUE(old->ceiling_unlimited);
+
+  const auto* gale = r.Line(7);
+  EXPECT_EQ(gale->wind_speed.verdict, Verdict::kRejectedQc);  // 105 kt
+  EXPECT_EQ(gale->total_cover.verdict, Verdict::kMissing);    // no sky group
+  EXPECT_EQ(gale->ceiling.verdict, Verdict::kMissing);
+}
+
+TEST(IemReader, TabSeparatedWithDebugLinesAndHalfHourlyReports) {
+  Read r = ReadFile(Fixture("iem-egll-2024-07.txt"));
+  ASSERT_TRUE(r.read.error.empty()) << r.read.error;
+  EXPECT_EQ(r.read.format, sources::Format::kIemAsos);
+  EXPECT_EQ(r.read.lines, 6u);
+  EXPECT_EQ(r.read.malformed, 0u);
+  const auto* cavok = r.Line(4);
+  ASSERT_NE(cavok, nullptr);
+  EXPECT_TRUE(cavok->ceiling_unlimited);  // CAVOK, no ceiling
+  EXPECT_EQ(cavok->total_cover.verdict, Verdict::kMissing);
+  const auto* nsc = r.Line(5);
+  EXPECT_TRUE(nsc->ceiling_unlimited);
+  EXPECT_EQ(nsc->total_cover.verdict, Verdict::kMissing);
+  EXPECT_EQ(r.Line(6)->wind, Wind::kVariable);  // VRB03KT, drct M
+  // :50 and :20 are both usual minutes; the one report at :05 is a special.
+  for (std::size_t line : {4, 5, 6, 8, 9}) EXPECT_EQ(r.Line(line)->kind, ReportKind::kRoutine) << line;
+  EXPECT_EQ(r.Line(7)->kind, ReportKind::kSpecial);
+  EXPECT_EQ(r.Line(7)->report_type, "SPECI");
+}
+
+TEST(IemReader, TheSampleDownloadReadsWithoutMalformedRows) {
+  std::string path = std::string(SAMPLES_DIR) + "/metar/ropensci_riem_asos.py-20bff1.txt";
+  if (!test_support::FileExists(path)) GTEST_SKIP() << "samples not present";
+  Read r = ReadFile(path);
+  EXPECT_EQ(r.read.format, sources::Format::kIemAsos);
+  EXPECT_EQ(r.read.lines, 414u);
+  EXPECT_EQ(r.read.malformed, 0u);
+  std::size_t routine = 0;
+  for (const auto& o : r.read.observations) routine += o.kind == ReportKind::kRoutine;
+  EXPECT_EQ(routine, 414u);  // one report an hour, all at :40
+}
+
+}  // namespace
