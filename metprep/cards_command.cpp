@@ -1,15 +1,64 @@
-// Placeholder until the cards subcommand is built: it says so and fails.
+// The cards subcommand's options.
 #include <CLI/CLI.hpp>
 
+#include <memory>
+#include <string>
+
+#include "cards/run_cards.h"
 #include "metprep/commands.h"
 
 namespace metprep {
 
 Action DefineCards(CLI::App& command) {
-  command.allow_extras();
-  return [](Streams& streams) {
-    streams.err << "metprep cards: error: this subcommand is not available in this build\n";
-    return metcore::ExitCode::kRunTime;
+  auto options = std::make_shared<cards::CardsOptions>();
+  auto zone = std::make_shared<int>(0);
+  auto station = std::make_shared<int>(0);
+  auto format = std::make_shared<std::string>();
+  auto window = std::make_shared<std::vector<int>>();
+  command.description(
+      "The card-image file of one year in local standard time from one station's reports:\n"
+      "ISD fixed-width, global-hourly CSV, GHCNh PSV, IEM ASOS CSV or raw METAR lines, plain or .gz,\n"
+      "several files in any order (a local year west of Greenwich needs the next UTC year's first hours).\n"
+      "Example: metprep cards 725300-94846-1983.gz 725300-94846-1984.gz --year 1983 -o ord1983.crd \\\n"
+      "           --ledger ord1983-hours.csv");
+  command.add_option("sources", options->sources, "the station's files (- standard input)")->required();
+  command.add_option("--year", options->year, "the local year, 1901 to 2099")->required();
+  command.add_option("-o,--output", options->output, "the card file to write (- standard output)")->required();
+  auto* zone_option = command.add_option(
+      "--zone", *zone, "hours behind universal time, west positive, no daylight saving (default: from the longitude)");
+  auto* station_option =
+      command.add_option("--station", *station, "station number for card columns 1-5 (default: the WBAN number)");
+  command.add_option("--ledger", options->ledger, "CSV ledger, one row per line of the year");
+  command.add_option("--backup", options->backups,
+                     "another station's files: its reports fill what remains, hour for hour (put this option last)");
+  auto* format_option =
+      command.add_option("--format", *format, "isd, global-hourly, ghcnh, iem or metar (default: from the content)");
+  auto* window_option = command.add_option("--window", *window,
+                                           "minutes before and after the top of the hour a report may be taken "
+                                           "(default 30,10)")
+                            ->delimiter(',')
+                            ->expected(2);
+  command.add_option("--max-gap", options->max_gap, "longest gap filled from its neighbours, hours (default 3)");
+  command.add_flag("--tolerant", options->tolerant, "more than 1 % malformed lines is no data error");
+  command.add_option("--min-complete", options->min_complete,
+                     "fraction of the hours of each quarter each field needs (default 0.9)");
+  return [=](Streams& streams) {
+    cards::CardsOptions run = *options;
+    if (zone_option->count() > 0) run.zone = *zone;
+    if (station_option->count() > 0) run.station = *station;
+    if (window_option->count() > 0) {
+      run.window.before_minutes = (*window)[0];
+      run.window.after_minutes = (*window)[1];
+    }
+    if (format_option->count() > 0) {
+      run.format = sources::FormatFromName(*format);
+      if (!run.format) {
+        streams.err << "metprep cards: error: --format " << *format
+                    << " is not known; give isd, global-hourly, ghcnh, iem or metar\n";
+        return metcore::ExitCode::kRunTime;
+      }
+    }
+    return cards::RunCards(run, streams.out, streams.err);
   };
 }
 
