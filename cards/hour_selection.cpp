@@ -27,6 +27,11 @@ int KindRank(ReportKind kind) {
   return 3;
 }
 
+int Values(const Observation& report) {
+  return (report.wind != sources::Wind::kMissing) + report.wind_speed.observed() + report.temperature.observed() +
+         report.ceiling.observed() + report.total_cover.observed() + report.opaque_cover.observed();
+}
+
 }  // namespace
 
 bool Better(const Observation& a, const Observation& b, Minutes top) {
@@ -38,7 +43,9 @@ bool Better(const Observation& a, const Observation& b, Minutes top) {
   if (distance_a != distance_b) return distance_a < distance_b;
   // As near after the hour as before: the one before (the hourly report
   // made for this hour, not a special of the next).
-  return offset_a < offset_b;
+  if (offset_a != offset_b) return offset_a < offset_b;
+  // The same hour twice (a duplicated record): the one with more values.
+  return Values(a) > Values(b);
 }
 
 ReportIndex::ReportIndex(std::span<const Observation> reports) : reports_(reports) {

@@ -1,7 +1,8 @@
 // One report per hour: the best report within a window around the top of
 // the hour (by default from 30 minutes before to 10 minutes after), routine
 // reports before synoptic before specials, then the nearest in time, then
-// the one before the hour, then the one read first.
+// the one before the hour, then the one with more values, then the one read
+// first.
 #pragma once
 
 #include <chrono>
@@ -42,8 +43,8 @@ class ReportIndex {
 };
 
 // True when `a` is the better of two reports for the hour whose top is
-// `top` (a strict order; reports equal in rank, distance and side compare
-// equal, and the index order decides).
+// `top` (a strict order; reports equal in rank, distance, side and number
+// of values compare equal, and the order read decides).
 bool Better(const sources::Observation& a, const sources::Observation& b, Minutes top);
 
 }  // namespace cards

@@ -63,15 +63,16 @@ void FillShortGaps(std::vector<CardValues>& values, CardField field, int max_gap
   }
 }
 
-// The fields of `values` whose origin passes `pick`, with the origin:
+// The fields of `values` that `pick` picks, with their origin:
 // "temperature rejected-qc, ceiling blank".
 template <typename Pick>
-std::string FieldList(const CardValues& values, Pick pick) {
+std::string FieldList(const CardValues& values, Pick pick, bool with_origin = true) {
   std::string text;
   for (std::size_t f = 0; f < kCardFields; ++f) {
     if (!pick(static_cast<CardField>(f), values[f])) continue;
     if (!text.empty()) text += ", ";
     text += metcore::kHourFields[f];
+    if (!with_origin) continue;
     text += ' ';
     text += metcore::OriginName(values[f].origin);
   }
@@ -186,7 +187,7 @@ CardYear BuildYear(const LocalYear& year, const ReportIndex& primary, const Repo
     } else if (required[line]) {
       hour.written = true;
       hour.carried = true;
-      hour.note = "carried for hourprep's calendar: " + FieldList(hour.values, Carried);
+      hour.note = "carried for hourprep's calendar: " + FieldList(hour.values, Carried, false);
       if (!hour.report) hour.note += " (no report)";
     } else {
       // Left out: hourprep skips the hour. Nothing of it is on the card file.

@@ -22,6 +22,12 @@ Observation Report(int minutes_from_top, ReportKind kind, double temperature = 7
   return report;
 }
 
+Observation WithWind(int minutes_from_top) {
+  Observation report = Report(minutes_from_top, ReportKind::kRoutine);
+  report.wind = sources::Wind::kCalm;
+  return report;
+}
+
 TEST(HourSelection, RankThenNearestThenBeforeTheHour) {
   struct Row {
     const char* what;
@@ -36,6 +42,7 @@ TEST(HourSelection, RankThenNearestThenBeforeTheHour) {
       {"the nearer of two routine reports", {Report(-20, ReportKind::kRoutine), Report(-8, ReportKind::kRoutine)}, 1},
       {"as near before as after: the one before",
        {Report(5, ReportKind::kRoutine), Report(-5, ReportKind::kRoutine)}, 1},
+      {"the same time twice: the one with more values", {Report(-10, ReportKind::kRoutine), WithWind(-10)}, 1},
       {"two of the same time: the one read first",
        {Report(-10, ReportKind::kRoutine, 71), Report(-10, ReportKind::kRoutine, 72)}, 0},
       {"window edges taken: 30 before", {Report(-30, ReportKind::kRoutine)}, 0},
