@@ -2,6 +2,7 @@
 // first use to the next command-line argument, else to a name typed at the
 // prompt, as a device or a file.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,10 @@ Unit& Runtime::Bind(int number, bool for_write, bool formatted) {
 
   int flags = for_write ? (O_WRONLY | O_CREAT) : O_RDONLY;
   int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR) {  // a FIFO waiting for its other end, and a signal
+    screen_.CheckStop();
+    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  }
   if (fd < 0) throw RunTimeError(OpenErrorNumber(errno, for_write), Statement::kOpen, name);
   struct stat info;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -83,6 +88,26 @@ Unit& Runtime::Bind(int number, bool for_write, bool formatted) {
       ::close(fd);
       throw RunTimeError(ErrorNumber::kAlreadyConnected, Statement::kOpen, name);
     }
+  }
+  if (guard_standard_streams_ && S_ISREG(info.st_mode)) {
+    // The screen or standard error redirected to this very file (devices,
+    // the null device among them, are shared freely).
+    for (int standard : {1, 2}) {
+      struct stat stream;
+      if (::fstat(standard, &stream) == 0 && S_ISREG(stream.st_mode) && stream.st_dev == info.st_dev &&
+          stream.st_ino == info.st_ino) {
+        ::close(fd);
+        throw RunTimeError(ErrorNumber::kAlreadyConnected, Statement::kOpen, name);
+      }
+    }
+  }
+  // An output on disk is held from its binding to its closing, so that a
+  // second run writing it at the same time finds it in use and leaves it
+  // alone. The lock belongs to this open file description: runs in one
+  // process on different files never meet.
+  if (for_write && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    throw RunTimeError(ErrorNumber::kAccessNotAllowed, Statement::kOpen, name);
   }
   Unit::Kind kind = formatted ? Unit::Kind::kFormattedFile : Unit::Kind::kUnformattedFile;
   auto unit = std::make_unique<Unit>(screen_, number, name, kind, fd, false);

@@ -1,6 +1,7 @@
 // Keyboard lines and the screen line of the console.
 #include "common/console.h"
 
+#include <ios>
 #include <istream>
 #include <ostream>
 
@@ -22,7 +23,12 @@ bool ReadConsoleLine(std::istream& in, std::string& line, std::size_t keep, bool
   bool any = false;
   bool cut = false;
   for (;;) {
-    int c = buffer->sbumpc();
+    int c;
+    try {
+      c = buffer->sbumpc();
+    } catch (const std::ios_base::failure&) {
+      c = std::char_traits<char>::eof();  // a keyboard that cannot be read is at its end
+    }
     if (c == std::char_traits<char>::eof()) {
       in.setstate(std::ios::eofbit);
       return any;
@@ -66,13 +72,15 @@ std::string Screen::AskFileName(int unit) {
   EndPendingLine();
   console_.out << "File name missing or blank - please enter file name\r\nUNIT " << unit << "? ";
   console_.out.flush();
+  // The prompt line stays open on the screen until a reply ends it (it is
+  // ended at the closing if the run ends here).
+  pending_ = true;
   std::string reply;
   bool longer = false;
   // A reply is used whole, up to the longest name a path can have.
-  if (!ReadConsoleLine(console_.in, reply, kLongestFileName, longer)) {
-    pending_ = true;  // the prompt line is still open on the screen
+  if (!ReadConsoleLine(console_.in, reply, kLongestFileName, longer))
     throw RunTimeError(ErrorNumber::kEndOfFile, Statement::kRead, "CON");
-  }
+  pending_ = false;
   return reply;
 }
 

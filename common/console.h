@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/process_streams.h"
+
 namespace common {
 
 // The process's standard streams, or string streams in tests.
@@ -29,6 +31,15 @@ class Screen {
   // Whether a line written to the screen is not yet ended.
   bool& pending() { return pending_; }
 
+  // The stop signal that the run polls at record boundaries (none: never).
+  void StopOn(const StopSignal* stop) { stop_ = stop; }
+  // Throws Interrupted once a stop signal has come.
+  void CheckStop() const {
+    if (stop_ == nullptr) return;
+    if (int number = stop_->load(std::memory_order_relaxed)) throw Interrupted{number};
+  }
+  int StopSignalled() const { return stop_ == nullptr ? 0 : stop_->load(std::memory_order_relaxed); }
+
   // Ends the open screen line, if any.
   void EndPendingLine();
 
@@ -48,6 +59,7 @@ class Screen {
  private:
   Console console_;
   bool pending_ = false;
+  const StopSignal* stop_ = nullptr;
 };
 
 }  // namespace common

@@ -2,12 +2,16 @@
 // run of a program body with its one report of a run-time error.
 #include "common/runtime.h"
 
+#include <csignal>
+#include <exception>
 #include <iostream>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 
 #include "common/io_error.h"
+#include "common/process_streams.h"
 #include "common/unit.h"
 
 namespace common {
@@ -34,6 +38,7 @@ Runtime::~Runtime() {
 
 void Runtime::Write(int unit, const Layout& layout, std::span<const OutValue> values) {
   if (closed_) throw std::logic_error("WRITE after the units were closed");
+  screen_.CheckStop();
   Unit& target = Find(unit, true, true);
   target.BeginWrite();
   FormatRecords(layout, values, [&target](std::string_view line) { target.WriteLine(line); });
@@ -41,6 +46,7 @@ void Runtime::Write(int unit, const Layout& layout, std::span<const OutValue> va
 
 bool Runtime::Read(int unit, const Layout& layout, std::span<const InTarget> targets, AtEnd at_end) {
   if (closed_) throw std::logic_error("READ after the units were closed");
+  screen_.CheckStop();
   Unit& source = Find(unit, false, true);
   std::optional<std::string_view> first = source.ReadLine();
   bool complete = false;
@@ -58,6 +64,7 @@ bool Runtime::Read(int unit, const Layout& layout, std::span<const InTarget> tar
 
 void Runtime::WriteLine(int unit, std::string_view line) {
   if (closed_) throw std::logic_error("WRITE after the units were closed");
+  screen_.CheckStop();
   Unit& target = Find(unit, true, true);
   target.BeginWrite();
   target.WriteLine(line);
@@ -65,6 +72,7 @@ void Runtime::WriteLine(int unit, std::string_view line) {
 
 std::optional<std::string_view> Runtime::ReadLine(int unit, AtEnd at_end) {
   if (closed_) throw std::logic_error("READ after the units were closed");
+  screen_.CheckStop();
   Unit& source = Find(unit, false, true);
   std::optional<std::string_view> line = source.ReadLine();
   if (!line && at_end == AtEnd::kError) throw RunTimeError(ErrorNumber::kEndOfFile, Statement::kRead, source.name());
@@ -73,11 +81,13 @@ std::optional<std::string_view> Runtime::ReadLine(int unit, AtEnd at_end) {
 
 void Runtime::WriteRecord(int unit, std::span<const std::byte> record) {
   if (closed_) throw std::logic_error("WRITE after the units were closed");
+  screen_.CheckStop();
   Find(unit, true, false).WriteRecord(record);
 }
 
 bool Runtime::ReadRecord(int unit, std::span<std::byte> values, AtEnd at_end) {
   if (closed_) throw std::logic_error("READ after the units were closed");
+  screen_.CheckStop();
   return Find(unit, false, false).ReadRecord(values, at_end);
 }
 
@@ -115,35 +125,71 @@ void Runtime::CloseAll() {
 }
 
 int RunProgram(Runtime& runtime, const std::function<void(Runtime&)>& body) {
+  std::ostream& err = runtime.console().err;
   int exit_code = 0;
+  int stop_signal = 0;
   try {
     body(runtime);
   } catch (const StopRequest& stop) {
     exit_code = stop.exit_code;
   } catch (const RunTimeError& error) {
-    runtime.console().err << error.Report();
+    err << error.Report();
     exit_code = 1;
   } catch (const MathDomainError&) {
-    runtime.console().err << MathDomainError::Report();
+    err << MathDomainError::Report();
+    exit_code = 1;
+  } catch (const Interrupted& interrupted) {
+    stop_signal = interrupted.signal;
+  } catch (const std::exception& error) {
+    // Nothing but the errors above is expected here (this is memory run out,
+    // or a fault of the program itself); it still ends the run with a report
+    // and the closing of every unit.
+    err << "\r\nrun-time error: " << error.what() << "\r\n";
     exit_code = 1;
   }
+  std::optional<RunTimeError> close_error;
   try {
     runtime.CloseAll();
   } catch (const RunTimeError& error) {
-    if (exit_code != 1) {
-      runtime.console().err << error.Report();
-      runtime.console().err.flush();
-      exit_code = 1;
-    }
+    close_error = error;
+  }
+  // A screen whose reader has gone may be noticed at any write, the last
+  // flush included; the run then ends as the closed pipe asks.
+  if (runtime.StopSignalled() == SIGPIPE) stop_signal = SIGPIPE;
+  if (stop_signal != 0) {
+    const bool screen_gone = stop_signal == SIGPIPE;
+    if (close_error && !(screen_gone && close_error->file_name() == "CON")) err << close_error->Report();
+    if (!screen_gone) err << "\r\ninterrupted by signal " << stop_signal << "\r\n";
+    err.flush();
+    return 128 + stop_signal;
+  }
+  if (close_error && exit_code != 1) {
+    err << close_error->Report();
+    err.flush();
+    exit_code = 1;
   }
   return exit_code;
 }
 
 int RunMain(int argc, char** argv, const std::function<void(Runtime&)>& body, DeviceSet devices) {
+  OpenClosedStandardDescriptors();
+  CatchStopSignals();
   std::ios::sync_with_stdio(false);
-  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  Runtime runtime(Console{std::cin, std::cout, std::cerr}, std::move(arguments), devices);
-  return RunProgram(runtime, body);
+  StopSignal& stop = ProcessStopSignal();
+  int exit_code = 0;
+  {
+    KeyboardBuffer keyboard(0, stop);
+    ScreenBuffer screen(1, stop);
+    std::istream in(&keyboard);
+    std::ostream out(&screen);
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    Runtime runtime(Console{in, out, std::cerr}, std::move(arguments), devices);
+    runtime.StopOn(&stop);
+    runtime.GuardStandardStreams();
+    exit_code = RunProgram(runtime, body);
+  }
+  if (stop.load() == SIGPIPE) RaiseBrokenPipe();
+  return exit_code;
 }
 
 }  // namespace common

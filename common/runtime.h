@@ -78,6 +78,18 @@ class Runtime {
 
   Console& console() { return screen_.console(); }
 
+  // Polls `stop` at every statement (and while a statement waits for
+  // input): once it holds a signal number, the statement throws Interrupted
+  // and the run ends there. A run without one is never stopped so.
+  void StopOn(const StopSignal* stop) { screen_.StopOn(stop); }
+  // The signal that asked the run to stop, 0 if none.
+  int StopSignalled() const { return screen_.StopSignalled(); }
+
+  // For a run over the process's standard streams: a disk file that is the
+  // file behind descriptor 1 or 2 may not be bound to a unit, or the screen
+  // text and the file would be written into each other.
+  void GuardStandardStreams() { guard_standard_streams_ = true; }
+
  private:
   Unit& Find(int unit, bool for_write, bool formatted);
   Unit& Bind(int unit, bool for_write, bool formatted);
@@ -92,16 +104,22 @@ class Runtime {
   std::unique_ptr<Unit> console_unit_;  // units 0, 5 and 6 unless bound to a file
   std::vector<std::unique_ptr<Unit>> slots_;
   bool closed_ = false;
+  bool guard_standard_streams_ = false;
 };
 
 // Runs a program body over a runtime and returns the process exit code:
 // 0 after a normal return or stop, 2 after a data-error stop, 1 after a
-// run-time error (whose report goes to the console's error stream). Every
-// unit is closed in all cases.
+// run-time error (whose report goes to the console's error stream), 128 + N
+// after a stop by signal N ("interrupted by signal N" on the error stream,
+// except for SIGPIPE, a screen whose reader has gone). Every unit is closed
+// in all cases.
 int RunProgram(Runtime& runtime, const std::function<void(Runtime&)>& body);
 
 // The whole of a program's main(): a runtime over the process's standard
 // streams and command-line arguments, running `body`; returns the exit code.
+// Closed standard descriptors are opened on the null device first, and the
+// stop signals are caught (see process_streams.h). A run whose screen was a
+// pipe closed by its reader ends, after closing its units, by SIGPIPE.
 int RunMain(int argc, char** argv, const std::function<void(Runtime&)>& body,
             DeviceSet devices = DeviceSet::kStandard);
 

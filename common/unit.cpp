@@ -217,6 +217,9 @@ bool Unit::Fill() {
     return true;
   }
   for (;;) {
+    // A stop is taken here too: an input may never end a line (/dev/zero)
+    // or wait for more (a FIFO).
+    screen_.CheckStop();
     ssize_t count = ::read(fd_, read_buffer_.data(), kReadChunk);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) Fail(ErrorNumber::kAccessNotAllowed, Statement::kRead);
@@ -271,6 +274,10 @@ bool Unit::ReadRecord(std::span<std::byte> values, AtEnd at_end) {
   switch (ReadSegmentedRecord(*this, values)) {
     case RecordStatus::kRecord: return true;
     case RecordStatus::kAtEndMark:
+      // A file these programs write ends at its mark. A byte behind it means
+      // that the mark is a damaged length byte, and the rest of the file
+      // would be dropped unseen.
+      if (Next() >= 0) Fail(ErrorNumber::kIllegalStructure, Statement::kRead);
       at_end_mark_ = true;
       if (at_end == AtEnd::kBranch) return false;
       Fail(ErrorNumber::kEndOfFile, Statement::kRead);

@@ -5,11 +5,13 @@
 // too long or missing, which must not take memory in proportion to its length.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,11 +20,14 @@
 
 namespace {
 
+using test_support::Child;
+using test_support::ChildResult;
 using test_support::FileExists;
 using test_support::ProcessResult;
 using test_support::ReadFile;
 using test_support::RunProcess;
 using test_support::TempDir;
+using test_support::WaitUntil;
 using test_support::WriteFile;
 
 std::string Report(const std::string& number, const std::string& statement, const std::string& name,
@@ -158,18 +163,22 @@ TEST_F(UnpakrFaults, DiskFillsUpInTheMiddleOfTheRun) {
   ASSERT_EQ(Expand(month, cards_).exit_code, 0);
   const std::string complete = ReadFile(cards_);
   std::remove(cards_.c_str());
-  ProcessResult result = RunProcess(
-      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\"", UNPAKR_BIN, compressed_, cards_}, "1\n");
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, Report("F6422", "WRITE", cards_, "no space left on device"));
-  EXPECT_EQ(result.out, reference_.out);
-  // The start of the complete file, cut back to the whole card images that
-  // reached the disk.
-  const std::string left = ReadFile(cards_);
-  EXPECT_GE(left.size(), 81u);
-  EXPECT_LT(left.size(), complete.size());
-  EXPECT_EQ(left.size() % 81, 0u) << left.size();
-  EXPECT_EQ(left, complete.substr(0, left.size()));
+  // The caller need not ignore the signal of the size limit (SIGXFSZ).
+  for (const std::string shell : {"trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\"", "ulimit -f 4; exec \"$0\" \"$@\""}) {
+    SCOPED_TRACE(shell);
+    std::remove(cards_.c_str());
+    ProcessResult result = RunProcess("/bin/sh", {"-c", shell, UNPAKR_BIN, compressed_, cards_}, "1\n");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, Report("F6422", "WRITE", cards_, "no space left on device"));
+    EXPECT_EQ(result.out, reference_.out);
+    // The start of the complete file, cut back to the whole card images that
+    // reached the disk.
+    const std::string left = ReadFile(cards_);
+    EXPECT_GE(left.size(), 81u);
+    EXPECT_LT(left.size(), complete.size());
+    EXPECT_EQ(left.size() % 81, 0u) << left.size();
+    EXPECT_EQ(left, complete.substr(0, left.size()));
+  }
 }
 
 TEST_F(UnpakrFaults, CompressedFileFaults) {
@@ -315,6 +324,59 @@ TEST(PromptFaults, HugeFileNameReplyTakesBoundedMemory) {
   const std::string report = "\r\nrun-time error F6416: OPEN(" + std::string(4096, '1') + ")\r\n- file not found\r\n";
   EXPECT_EQ(name.result.err, report.substr(0, 256) + "... (" + std::to_string(report.size()) + " bytes in all)");
   EXPECT_LT(name.max_resident_kb, kMemoryBoundKb);
+}
+
+TEST_F(UnpakrFaults, KeyboardClosedOrUnreadable) {
+  // A keyboard that is closed, or cannot be read (a folder), is at its end:
+  // the option is never answered.
+  for (const std::string redirection : {"<&-", "< ."}) {
+    SCOPED_TRACE(redirection);
+    ProcessResult result =
+        RunProcess("/bin/sh", {"-c", "exec \"$0\" \"$@\" " + redirection, UNPAKR_BIN, compressed_, cards_});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, Report("F6501", "READ", "CON", "end of file encountered"));
+    EXPECT_EQ(result.out, FirstLines(reference_.out, kDialogueLines));
+    EXPECT_FALSE(FileExists(cards_));
+  }
+}
+
+std::size_t FileSize(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+}
+
+TEST_F(UnpakrFaults, TerminatedInTheMiddleOfTheRunWhileAnotherRunTriesItsOutput) {
+  // The compressed file is a FIFO fed twenty lines, after which the run waits
+  // for more with twenty card images written (more than the 1024 bytes of
+  // the file buffer, which never hold a whole number of them).
+  const std::vector<std::string> lines = CompressedLines(2);
+  const std::vector<std::string> fed(lines.begin(), lines.begin() + 20);
+  WriteFile(dir_.File("answer"), "1\n");
+  const std::string fifo = dir_.File("cmp.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Child first(UNPAKR_BIN, {fifo, cards_}, dir_.path(), dir_.File("answer"));
+  int feed = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  const std::string text = Join(fed);
+  ASSERT_EQ(::write(feed, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ASSERT_TRUE(WaitUntil([&] { return FileSize(cards_) >= 1024; }));
+
+  // A second run on the same surface observation file finds it in use and
+  // leaves it alone.
+  ProcessResult second = RunProcess(UNPAKR_BIN, {compressed_, cards_}, "1\n");
+  EXPECT_EQ(second.exit_code, 1);
+  EXPECT_EQ(second.err, Report("F6414", "OPEN", cards_, "access not allowed"));
+  EXPECT_EQ(second.out, reference_.out);
+
+  first.Signal(SIGTERM);
+  ChildResult result = first.Wait();
+  ::close(feed);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_code, 128 + SIGTERM);
+  EXPECT_EQ(result.err, "\r\ninterrupted by signal 15\r\n");
+  EXPECT_EQ(result.out, reference_.out);
+  // The twenty card images, whole.
+  EXPECT_EQ(ReadFile(cards_), reference_cards_.substr(0, 20 * 81));
 }
 
 }  // namespace

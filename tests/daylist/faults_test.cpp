@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,14 @@ using metfile::DailyRecord;
 using metfile::EncodeDailyRecord;
 using metfile::EncodeHeaderRecord;
 using metfile::HeaderRecord;
+using test_support::Child;
+using test_support::ChildResult;
+using test_support::FileExists;
 using test_support::ProcessResult;
+using test_support::ReadFile;
 using test_support::RunProcess;
 using test_support::TempDir;
+using test_support::WaitUntil;
 using test_support::WriteFile;
 
 const std::string kStopMessage = "Stop - Program terminated.\r\n\r\n";
@@ -145,6 +151,74 @@ TEST_F(DaylistFaults, DevicesAndNulBytesInPlaceOfAMetFile) {
   EXPECT_EQ(nul.exit_code, 1);
   EXPECT_EQ(nul.err, Report("F6508", "READ", path_, "too many bytes read from unformatted record"));
   EXPECT_EQ(nul.out, "");
+}
+
+// The listing of a complete file of `days` days, up to its stop message.
+std::string ListingBeforeStop(int days) {
+  TempDir dir;
+  WriteFile(dir.File("met"), MetFile(days));
+  ProcessResult whole = RunProcess(DAYLIST_BIN, {dir.File("met")});
+  EXPECT_EQ(whole.exit_code, 0) << whole.err;
+  return whole.out.substr(0, whole.out.size() - kStopMessage.size());
+}
+
+TEST_F(DaylistFaults, BytesAfterTheEndMark) {
+  // Where the second day's record starts in a file of three days.
+  const std::size_t day_two = 1 + 18 + 696;
+  const std::string illegal = Report("F6419", "READ", path_, "illegal structure for unformatted file");
+  // A damaged length byte that reads as the end mark: the rest of the year
+  // must not be dropped silently.
+  std::string damaged = MetFile(3);
+  damaged[day_two] = static_cast<char>(common::kEndMark);
+  ProcessResult early = ListBytes(damaged);
+  EXPECT_EQ(early.exit_code, 1);
+  EXPECT_EQ(early.err, illegal);
+  EXPECT_EQ(early.out, ListingBeforeStop(1));
+
+  // Anything after the end mark of a whole file, even one byte.
+  for (const std::string& after : {std::string(1, '\0'), std::string("\x82"), MetFile(1)}) {
+    ProcessResult trailing = ListBytes(MetFile(3) + after);
+    EXPECT_EQ(trailing.exit_code, 1);
+    EXPECT_EQ(trailing.err, illegal);
+    EXPECT_EQ(trailing.out, ListingBeforeStop(3));
+  }
+}
+
+TEST_F(DaylistFaults, SegmentLengthsTheWriterNeverUses) {
+  // A length byte from 0x83 to 0xFF stands for that many data bytes: the
+  // header record as one segment of 200 bytes (0xC8), 16 of them read.
+  const std::string usual = MetFile(2);
+  std::string header = usual.substr(2, 16) + std::string(184, '\x5A');
+  std::string file = "\x4B\xC8" + header + "\xC8" + usual.substr(19);
+  ProcessResult result = ListBytes(file);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, ListingBeforeStop(2) + kStopMessage);
+}
+
+TEST_F(DaylistFaults, KeyboardUnreadableOrInterruptedAtThePrompt) {
+  const std::string prompt = "File name missing or blank - please enter file name\r\nUNIT 7? ";
+  ProcessResult folder = RunProcess("/bin/sh", {"-c", "exec \"$0\" < .", DAYLIST_BIN});
+  EXPECT_EQ(folder.exit_code, 1);
+  EXPECT_EQ(folder.err, Report("F6501", "READ", "CON", "end of file encountered"));
+  EXPECT_EQ(folder.out, prompt + "\r\n");
+
+  // Waiting at the prompt, the run stops at once on a hangup.
+  Child child(DAYLIST_BIN, {}, dir_.path());
+  ASSERT_TRUE(WaitUntil([&] { return FileExists(child.out_path()) && ReadFile(child.out_path()) == prompt; }));
+  child.Signal(SIGHUP);
+  ChildResult result = child.Wait();
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_code, 128 + SIGHUP);
+  EXPECT_EQ(result.err, "\r\ninterrupted by signal 1\r\n");
+  EXPECT_EQ(result.out, prompt + "\r\n");
+}
+
+TEST_F(DaylistFaults, ListingOnAClosedPipe) {
+  WriteFile(path_, MetFile(40));
+  Child child(DAYLIST_BIN, {path_}, dir_.path(), "/dev/null", true);
+  ChildResult result = child.Wait();
+  EXPECT_EQ(result.signal, SIGPIPE);
+  EXPECT_EQ(result.err, "");
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 // complete, with the days finished before a stop, or not at all.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,11 +21,14 @@
 
 namespace {
 
+using test_support::Child;
+using test_support::ChildResult;
 using test_support::FileExists;
 using test_support::ProcessResult;
 using test_support::ReadFile;
 using test_support::RunProcess;
 using test_support::TempDir;
+using test_support::WaitUntil;
 using test_support::WriteFile;
 
 constexpr int kStation = 14735;
@@ -210,22 +218,26 @@ TEST_F(HourprepFaults, DiskFillsUpInTheMiddleOfTheRun) {
   ASSERT_EQ(complete.exit_code, 0);
   const std::string complete_met = ReadFile(met_);
   WriteFile(surface_, month);
-  std::remove(met_.c_str());
-  ProcessResult result = RunProcess("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\"", HOURPREP_BIN,
-                                                surface_, mixing_, met_});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, Report("F6422", "WRITE", met_, "no space left on device"));
-  EXPECT_EQ(result.out, StartOfRun());
-  // The file is cut back to the header and the whole days that reached the
-  // disk, and ends with its end-of-file mark.
-  const std::string left = ReadFile(met_);
-  ASSERT_GE(left.size(), 20u + 696);
-  EXPECT_LT(left.size(), complete_met.size());
-  EXPECT_EQ((left.size() - 20) % 696, 0u) << left.size();
-  EXPECT_EQ(left.substr(0, left.size() - 1), complete_met.substr(0, left.size() - 1));
-  EXPECT_EQ(left.back(), '\x82');
-  ProcessResult listing = RunProcess(DAYLIST_BIN, {met_});
-  EXPECT_EQ(listing.exit_code, 0) << listing.err;
+  // The write refused for the size limit fails like any other, whether the
+  // caller ignores the signal that the limit raises (SIGXFSZ) or not.
+  for (const std::string shell : {"trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\"", "ulimit -f 4; exec \"$0\" \"$@\""}) {
+    SCOPED_TRACE(shell);
+    std::remove(met_.c_str());
+    ProcessResult result = RunProcess("/bin/sh", {"-c", shell, HOURPREP_BIN, surface_, mixing_, met_});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, Report("F6422", "WRITE", met_, "no space left on device"));
+    EXPECT_EQ(result.out, StartOfRun());
+    // The file is cut back to the header and the whole days that reached the
+    // disk, and ends with its end-of-file mark.
+    const std::string left = ReadFile(met_);
+    ASSERT_GE(left.size(), 20u + 696);
+    EXPECT_LT(left.size(), complete_met.size());
+    EXPECT_EQ((left.size() - 20) % 696, 0u) << left.size();
+    EXPECT_EQ(left.substr(0, left.size() - 1), complete_met.substr(0, left.size() - 1));
+    EXPECT_EQ(left.back(), '\x82');
+    ProcessResult listing = RunProcess(DAYLIST_BIN, {met_});
+    EXPECT_EQ(listing.exit_code, 0) << listing.err;
+  }
 }
 
 TEST_F(HourprepFaults, NulBytesInTheSurfaceFile) {
@@ -346,6 +358,199 @@ TEST_F(HourprepFaults, BlankLinesAndEmptyFiles) {
   EXPECT_EQ(empty_mixing.err, Report("F6501", "READ", mixing_, "end of file encountered"));
   EXPECT_EQ(empty_mixing.out, "");
   EXPECT_FALSE(FileExists(met_));
+}
+
+// ---- the runtime under an operator's faults: closed descriptors, signals,
+// a screen on a closed pipe, a met file locked or named as the screen
+
+// Runs hourprep under the shell command `shell` (which ends with exec
+// "$0" "$@" and its redirections) on the files named.
+ProcessResult RunUnderShell(const std::string& shell, const std::vector<std::string>& files,
+                            const std::string& working_dir = "") {
+  std::vector<std::string> arguments = {"-c", shell, HOURPREP_BIN};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  return RunProcess("/bin/sh", arguments, "", working_dir);
+}
+
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+std::size_t FileSize(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+}
+
+TEST_F(HourprepFaults, StandardDescriptorsClosedAtStart) {
+  // With a descriptor closed, the first file opened would take its number:
+  // the screen would be written into the surface file, the error report
+  // into the met file.
+  WriteFile(surface_, Join(Cards(2)));
+  for (const std::string shell : {"exec \"$0\" \"$@\" >&-", "exec \"$0\" \"$@\" <&- >&- 2>&-"}) {
+    SCOPED_TRACE(shell);
+    std::remove(met_.c_str());
+    ProcessResult result = RunUnderShell(shell, {surface_, mixing_, met_});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadFile(met_), reference_met_);
+  }
+
+  // Keyboard closed and the met file left to the prompt: the prompt must
+  // not read a line of the surface file (here from its second 64 KB on) as
+  // the met file's name.
+  std::string surface = Join(Cards(2));
+  while (surface.size() < 3 * 65536) surface += std::string(79, 'x') + "\r\n";
+  WriteFile(surface_, surface);
+  std::remove(met_.c_str());
+  ProcessResult prompt = RunUnderShell("exec \"$0\" \"$@\" <&-", {"sfc", "mh"}, dir_.path());
+  EXPECT_EQ(prompt.exit_code, 1);
+  EXPECT_EQ(prompt.err, Report("F6501", "READ", "CON", "end of file encountered"));
+  EXPECT_EQ(FilesIn(dir_.path()), (std::set<std::string>{"sfc", "mh"}));
+}
+
+TEST_F(HourprepFaults, MetFileNamedAsTheScreenOrStandardError) {
+  // The screen text and the met file would be written into one file.
+  const std::string out = dir_.File("out.txt"), err = dir_.File("err.txt");
+  WriteFile(surface_, Join(Cards(2)));
+  struct Row {
+    std::string redirection, met, report;
+  } rows[] = {
+      {">" + out, "/dev/stdout", Report("F6413", "OPEN", "/dev/stdout", "file already connected to a different unit")},
+      {">" + out, out, Report("F6413", "OPEN", out, "file already connected to a different unit")},
+      {">" + out + " 2>" + err, "/dev/stderr",
+       Report("F6413", "OPEN", "/dev/stderr", "file already connected to a different unit")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.met);
+    std::remove(err.c_str());
+    ProcessResult result = RunUnderShell("exec \"$0\" \"$@\" " + row.redirection, {surface_, mixing_, row.met});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(FileExists(err) ? ReadFile(err) : result.err, row.report);
+    EXPECT_EQ(ReadFile(out), StationHeader());
+  }
+  // Devices are exempt: the null device as both the screen and the met file.
+  ProcessResult null = RunUnderShell("exec \"$0\" \"$@\" >/dev/null", {surface_, mixing_, "/dev/stdout"});
+  EXPECT_EQ(null.exit_code, 0);
+  EXPECT_EQ(null.err, "");
+}
+
+TEST_F(HourprepFaults, MetFileWrittenByAnotherRun) {
+  // Another run holds the met file (its lock); this one must leave it alone.
+  WriteFile(surface_, Join(Cards(2)));
+  WriteFile(met_, "another run's met file");
+  int held = ::open(met_.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  ProcessResult locked = RunProcess(HOURPREP_BIN, {surface_, mixing_, met_});
+  EXPECT_EQ(locked.exit_code, 1);
+  EXPECT_EQ(locked.err, Report("F6414", "OPEN", met_, "access not allowed"));
+  EXPECT_EQ(locked.out, StationHeader());
+  EXPECT_EQ(ReadFile(met_), "another run's met file");
+  ::close(held);
+
+  // Devices are never locked: the null device locked elsewhere is written all the same.
+  int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(null, 0);
+  ASSERT_EQ(::flock(null, LOCK_EX | LOCK_NB), 0);
+  ProcessResult device = RunProcess(HOURPREP_BIN, {surface_, mixing_, "/dev/null"});
+  EXPECT_EQ(device.exit_code, 0) << device.err;
+  ::close(null);
+}
+
+// Writes `bytes` to the FIFO `fifo`, which hourprep reads as its surface file.
+void Feed(int fifo, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t count = ::write(fifo, bytes.data() + done, bytes.size() - done);
+    ASSERT_GT(count, 0);
+    done += static_cast<std::size_t>(count);
+  }
+}
+
+TEST_F(HourprepFaults, InterruptedInTheMiddleOfTheRun) {
+  const std::vector<std::string> cards = Cards(4);
+  ASSERT_EQ(Run(Join(cards)).exit_code, 0);
+  const std::string complete_met = ReadFile(met_);
+  std::remove(met_.c_str());
+  // The surface file is a FIFO fed two days and a half, so that the run
+  // waits for more in the middle of the third day.
+  const std::string fifo = dir_.File("sfc.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    std::remove(met_.c_str());
+    Child child(HOURPREP_BIN, {fifo, mixing_, met_}, dir_.path(), "/dev/null");
+    int feed = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    Feed(feed, Join(std::vector<std::string>(cards.begin(), cards.begin() + 2 * 24 + 12)));
+    // The second day's record fills the file buffer (1024 bytes): the run is
+    // in the third day.
+    ASSERT_TRUE(WaitUntil([&] { return FileSize(met_) >= 1024; }));
+    child.Signal(signal);
+    ChildResult result = child.Wait();
+    ::close(feed);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_code, 128 + signal);
+    EXPECT_EQ(result.err, "\r\ninterrupted by signal " + std::to_string(signal) + "\r\n");
+    EXPECT_EQ(result.out, StartOfRun());
+    // The header and the two whole days, with the end mark.
+    EXPECT_EQ(ReadFile(met_), MetFileAfter(complete_met, 2));
+  }
+}
+
+TEST_F(HourprepFaults, SurfaceFileThatNeverEndsALine) {
+  // A stream of NUL bytes without a line end (as /dev/zero is) is read for
+  // ever, one line in bounded memory, until the run is interrupted.
+  const std::string fifo = dir_.File("zeros");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::remove(met_.c_str());
+  Child child(HOURPREP_BIN, {fifo, mixing_, met_}, dir_.path(), "/dev/null");
+  int feed = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  const std::string megabyte(1 << 20, '\0');
+  for (int i = 0; i < 128; ++i) Feed(feed, megabyte);
+  child.Signal(SIGINT);
+  ChildResult result = child.Wait();
+  ::close(feed);
+  EXPECT_EQ(result.exit_code, 130);
+  EXPECT_EQ(result.err, "\r\ninterrupted by signal 2\r\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(FileExists(met_));
+  EXPECT_LT(result.max_resident_kb, 96 * 1024);
+}
+
+TEST_F(HourprepFaults, ScreenOnAClosedPipe) {
+  // Only hours 00 and 23 of every day of January: 22 messages a day fill the
+  // screen's buffer long before the end, while the met file is half written.
+  std::vector<std::string> cards;
+  for (int day = 1; day <= 31; ++day) {
+    cards.push_back(Card(day, 0));
+    cards.push_back(Card(day, 23));
+  }
+  cards.push_back(Card(31, 0).replace(7, 4, "0201"));
+  WriteFile(surface_, Join(cards));
+  std::remove(met_.c_str());
+  ProcessResult on_screen = RunProcess(HOURPREP_BIN, {surface_, mixing_, met_});
+  ASSERT_EQ(on_screen.exit_code, 0) << on_screen.err;
+  ASSERT_GT(on_screen.out.size(), 65536u);
+  const std::string complete_met = ReadFile(met_);
+
+  std::remove(met_.c_str());
+  Child child(HOURPREP_BIN, {surface_, mixing_, met_}, dir_.path(), "/dev/null", true);
+  ChildResult result = child.Wait();
+  // Killed by SIGPIPE, as a closed pipe ends a Unix tool, with no report...
+  EXPECT_EQ(result.signal, SIGPIPE);
+  EXPECT_EQ(result.err, "");
+  // ... after closing the met file soundly: the header and whole days, then
+  // its end mark.
+  const std::string left = ReadFile(met_);
+  ASSERT_GE(left.size(), 20u);
+  EXPECT_LT(left.size(), complete_met.size());
+  EXPECT_EQ((left.size() - 20) % 696, 0u) << left.size();
+  EXPECT_EQ(left.substr(0, left.size() - 1), complete_met.substr(0, left.size() - 1));
+  EXPECT_EQ(left.back(), '\x82');
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +122,91 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   waitpid(pid, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+}  // namespace test_support
+
+namespace test_support {
+
+Child::Child(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+             const std::string& input_file, bool screen_on_closed_pipe) {
+  static int started = 0;
+  ++started;
+  out_path_ = folder + "/child" + std::to_string(started) + ".out";
+  err_path_ = folder + "/child" + std::to_string(started) + ".err";
+  int in_pipe[2] = {-1, -1};
+  if (input_file.empty() && pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
+  int screen_pipe[2] = {-1, -1};
+  if (screen_on_closed_pipe && pipe(screen_pipe) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) signal(number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    int in = input_file.empty() ? in_pipe[0] : open(input_file.c_str(), O_RDONLY);
+    int out = screen_on_closed_pipe ? screen_pipe[1] : open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  pid_ = pid;
+  if (input_file.empty()) {
+    close(in_pipe[0]);
+    input_fd_ = in_pipe[1];
+  }
+  if (screen_on_closed_pipe) {
+    close(screen_pipe[0]);
+    close(screen_pipe[1]);
+    WriteFile(out_path_, "");
+  }
+}
+
+Child::~Child() {
+  if (input_fd_ >= 0) close(input_fd_);
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void Child::Signal(int number) const {
+  if (pid_ > 0) kill(pid_, number);
+}
+
+ChildResult Child::Wait() {
+  ChildResult result;
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  if (input_fd_ >= 0) close(input_fd_);
+  input_fd_ = -1;
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.max_resident_kb = usage.ru_maxrss;
+  result.out = ReadFile(out_path_);
+  result.err = ReadFile(err_path_);
+  return result;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int seconds) {
+  for (int waited = 0; waited < seconds * 200; ++waited) {
+    if (condition()) return true;
+    usleep(5000);
+  }
+  return condition();
 }
 
 }  // namespace test_support
