@@ -1,0 +1,159 @@
+// The run: the check, hourprep's computation in-process with its screen
+// captured, the trace, and the summary.
+#include "run/run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "check/check.h"
+#include "common/device.h"
+#include "common/runtime.h"
+#include "hourprep/driver.h"
+#include "run/trace.h"
+
+namespace run {
+
+namespace {
+
+using metcore::ExitCode;
+
+bool IsGzip(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char magic[2] = {};
+  return in.read(magic, 2) && static_cast<unsigned char>(magic[0]) == 0x1F &&
+         static_cast<unsigned char>(magic[1]) == 0x8B;
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+std::string DefaultScreenPath(const std::string& met_path) {
+  std::filesystem::path path(met_path);
+  if (path.extension() == ".txt") return met_path + ".txt";
+  path.replace_extension(".txt");
+  return path.string();
+}
+
+RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
+  RunResult result;
+  result.screen_path = options.screen_path.empty() ? DefaultScreenPath(options.met_path) : options.screen_path;
+
+  // The check first.
+  check::CheckOptions check_options;
+  check_options.cards_path = options.cards_path;
+  check_options.mixing_path = options.mixing_path;
+  check_options.min_complete = options.min_complete;
+  check_options.max_messages_per_kind = options.max_messages_per_kind;
+  const check::CheckResult checked = check::CheckFiles(check_options);
+  checked.diagnostics.Print(err);
+  result.check_verdict = checked.verdict;
+  result.warnings = checked.warnings;
+  result.code = checked.code;
+  if (checked.code == ExitCode::kRunTime || checked.code == ExitCode::kDataError) {
+    err << "metprep run: error: no met file written: the check found " << checked.errors
+        << (checked.errors == 1 ? " error" : " errors") << "; mend the files named above\n";
+    return result;
+  }
+  if (checked.code == ExitCode::kIncomplete && !options.allow_incomplete) {
+    err << "metprep run: error: no met file written: the year is incomplete; --allow-incomplete writes it "
+           "all the same (exit code 3)\n";
+    return result;
+  }
+  for (const std::string* path : {&options.cards_path, &options.mixing_path}) {
+    if (IsGzip(*path)) {
+      err << *path << ": error: a gzip-compressed file, which hourprep reads as it stands; decompress it first\n";
+      result.code = ExitCode::kRunTime;
+      return result;
+    }
+  }
+
+  // hourprep, in-process, over the three files by path.
+  std::istringstream keyboard;
+  std::ostringstream screen;
+  std::ostringstream errors;
+  common::Runtime runtime(common::Console{keyboard, screen, errors},
+                          {options.cards_path, options.mixing_path, options.met_path}, common::DeviceSet::kNone);
+  hourprep::RunState state;
+  HourRecorder recorder(check::FourDigitYear(checked.two_digit_year), !options.trace_path.empty());
+  state.observer = &recorder;
+  result.hourprep_exit = common::RunProgram(runtime, [&state](common::Runtime& r) { hourprep::RunHourprep(r, state); });
+  result.hourprep_report = errors.str();
+  if (!result.hourprep_report.empty()) err << result.hourprep_report;
+
+  // What was written: whole days, up to the one in progress at a normal end.
+  const bool ended = result.hourprep_exit == 0;
+  result.met_written = result.hourprep_exit != 1 || state.loop_day > 0;
+  result.station = state.held.station;
+  result.year = state.first_year;
+  result.days_written = ended ? std::min(state.loop_day, state.days_in_year) : std::max(state.loop_day - 1, 0);
+  for (int day = 1; day <= result.days_written; ++day) {
+    for (int hour = 1; hour <= 24; ++hour) {
+      const int category = recorder.Category(day, hour);
+      if (category >= 1 && category <= 7) {
+        ++result.categories[static_cast<std::size_t>(category)];
+      } else {
+        ++result.hours_skipped;
+      }
+    }
+  }
+  result.last_sunrise = state.day.sunrise;
+  result.last_sunset = state.day.sunset;
+  result.last_julian_day = static_cast<int>(state.day.julian_day);
+
+  if (!WriteWhole(result.screen_path, screen.str())) {
+    err << result.screen_path << ": error: cannot write hourprep's screen text; check the folder and the free space\n";
+    result.code = metcore::Worst(result.code, ExitCode::kRunTime);
+  }
+  if (!options.trace_path.empty() && !WriteWhole(options.trace_path, recorder.csv())) {
+    err << options.trace_path << ": error: cannot write the trace; check the folder and the free space\n";
+    result.code = metcore::Worst(result.code, ExitCode::kRunTime);
+  }
+  if (result.hourprep_exit == 2) {
+    err << "metprep run: error: hourprep stopped on a data error; its messages are in " << result.screen_path
+        << "\n";
+    result.code = metcore::Worst(result.code, ExitCode::kDataError);
+  } else if (result.hourprep_exit != 0) {
+    err << "metprep run: error: hourprep ended with a run-time error (above)\n";
+    result.code = metcore::Worst(result.code, ExitCode::kRunTime);
+  }
+  return result;
+}
+
+void WriteRunSummary(const RunOptions& options, const RunResult& result, std::ostream& out) {
+  if (result.hourprep_exit < 0) {
+    out << "no met file written (check: " << result.check_verdict << ", exit " << static_cast<int>(result.code)
+        << ")\n";
+    return;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "station %d, year %02d: %d days written to ", result.station, result.year,
+                result.days_written);
+  out << line << options.met_path << ", " << result.hours_skipped << " hours skipped\n";
+  out << "categories:";
+  for (std::size_t k = 1; k <= 7; ++k) out << "  " << k << ": " << result.categories[k];
+  out << "\n";
+  std::snprintf(line, sizeof line, "last day (julian day %d): sunrise %.3f, sunset %.3f\n", result.last_julian_day,
+                static_cast<double>(result.last_sunrise), static_cast<double>(result.last_sunset));
+  out << line;
+  out << "warnings: " << result.warnings << "; check: " << result.check_verdict << "; hourprep's screen text in "
+      << result.screen_path;
+  if (!options.trace_path.empty()) out << "; trace in " << options.trace_path;
+  out << "\nexit " << static_cast<int>(result.code) << "\n";
+}
+
+ExitCode RunStationYear(const RunOptions& options, std::ostream& out, std::ostream& err) {
+  const RunResult result = RunStationYearResult(options, err);
+  WriteRunSummary(options, result, out);
+  return result.code;
+}
+
+}  // namespace run
