@@ -279,3 +279,29 @@ TEST_F(ViennaTest, FullYearFileThatHourprepReads) {
 
 }  // namespace
 }  // namespace mixing
+
+namespace mixing {
+namespace {
+
+// The same run through the program's command line gives the same file; a
+// missing option is a usage error.
+TEST_F(ViennaTest, CommandLine) {
+  auto run = test_support::RunProcess(
+      METPREP_BIN, {"mixing", kVienna, "--cards", dir_->File("vienna.crd"), "--lat", "48.25", "--lon", "-16.36",
+                    "--zone", "-1", "-o", dir_->File("cli.mh"), "--max-gap", "2", "--morning-hour", "6", "--window",
+                    "6", "--ledger", dir_->File("cli.csv")});
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_EQ(test_support::ReadFile(dir_->File("cli.mh")), test_support::ReadFile(dir_->File("vienna.mh")));
+  EXPECT_EQ(test_support::ReadFile(dir_->File("cli.csv")), test_support::ReadFile(dir_->File("vienna.csv")));
+  EXPECT_NE(run.out.find("quarter 2: 91 of 91 days computed or interpolated (100.0 %)"), std::string::npos)
+      << run.out;
+
+  auto usage = test_support::RunProcess(METPREP_BIN, {"mixing", kVienna, "--cards", dir_->File("vienna.crd"), "-o",
+                                                      dir_->File("x.mh")});
+  EXPECT_EQ(usage.exit_code, 1);
+  EXPECT_NE(usage.err.find("metprep mixing: error:"), std::string::npos) << usage.err;
+  EXPECT_FALSE(test_support::FileExists(dir_->File("x.mh")));
+}
+
+}  // namespace
+}  // namespace mixing
