@@ -4,22 +4,34 @@ SAN_BUILD  ?= build-sanitize
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test test-sanitize test-cluster bench demo fuzz clean
+# No "Entering directory" lines from the builds that cmake runs.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all setup build test test-sanitize test-cluster bench demo fuzz clean
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
+# Installs the Debian packages that are missing (or says which to install).
+setup:
+	@bash tools/setup.sh
+
+$(BUILD)/CMakeCache.txt: | setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
-build: $(BUILD)/CMakeCache.txt
+# Every program, never the tests.
+build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The programs and the test programs (configured again, so that a GoogleTest
+# installed since the first configuration is found), then every test.
+test: setup $(BUILD)/CMakeCache.txt
+	@cmake -S . -B $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target all tests
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-sanitize:
+test-sanitize: setup
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
-	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cmake --build $(SAN_BUILD) -j $(JOBS) --target all tests
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
@@ -36,8 +48,10 @@ fuzz:
 	FUZZ_JOBS=$(JOBS) bash fuzz/run.sh $(FUZZ_SECONDS)
 
 # The whole chain on the bundled sample year; outputs in $(BUILD)/demo.
-demo: build
-	bash tools/run_demo.sh $(BUILD)
+demo: setup $(BUILD)/CMakeCache.txt
+	@echo "== building unpakr, hourprep and daylist"
+	@cmake --build $(BUILD) -j $(JOBS) --target unpakr hourprep daylist
+	@bash tools/run_demo.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
