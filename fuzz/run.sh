@@ -32,6 +32,7 @@ max_len() {
     segmented_source | segmented_file | daylist_run) echo 4096 ;;
     hourprep_records | unpakr_records) echo 8192 ;;
     hourprep_run | unpakr_run) echo 16384 ;;
+    ghcnh_reader) echo 16384 ;;  # a v1.0 header alone is 6,409 characters
     *) echo 4096 ;;
   esac
 }

@@ -119,7 +119,11 @@ void SetReading(Reading& reading, double value, bool rejected, std::size_t& reje
 }
 
 void SetWindSpeed(Reading& reading, double knots, bool rejected, std::size_t& rejected_count) {
-  SetReading(reading, knots, rejected || knots >= kImplausibleWindKnots, rejected_count);
+  SetReading(reading, knots, rejected || knots >= kImplausibleWindKnots || knots < 0, rejected_count);
+}
+
+void SetCeiling(Reading& reading, double hundreds_feet, bool rejected, std::size_t& rejected_count) {
+  SetReading(reading, hundreds_feet, rejected || hundreds_feet < 0, rejected_count);
 }
 
 void DropPlaceholderCoordinates(Observation& observation) {

@@ -63,8 +63,12 @@ void InferReportKinds(std::vector<Observation>& observations);
 void SetReading(Reading& reading, double value, bool rejected, std::size_t& rejected_count);
 
 // A wind speed in knots: observed, or rejected when its quality code
-// rejects it or it is kImplausibleWindKnots or more.
+// rejects it, it is kImplausibleWindKnots or more, or it is negative.
 void SetWindSpeed(Reading& reading, double knots, bool rejected, std::size_t& rejected_count);
+
+// A ceiling in hundreds of feet: observed, or rejected when its quality code
+// rejects it or it is below the ground.
+void SetCeiling(Reading& reading, double hundreds_feet, bool rejected, std::size_t& rejected_count);
 
 // Coordinates of 0.0, 0.0 are placeholders: both are dropped.
 void DropPlaceholderCoordinates(Observation& observation);

@@ -327,9 +327,9 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
     o.ceiling_unlimited = !bad;
     SetReading(o.ceiling, 0.0, bad, rejected);
   } else if (metres) {
-    SetReading(o.ceiling, HundredsOfFeetFromMetres(*metres), row.rejects(c.ceiling), rejected);
+    SetCeiling(o.ceiling, HundredsOfFeetFromMetres(*metres), row.rejects(c.ceiling), rejected);
   } else if (lowest_ceiling) {
-    SetReading(o.ceiling, HundredsOfFeetFromMetres(*lowest_ceiling), lowest_bad, rejected);
+    SetCeiling(o.ceiling, HundredsOfFeetFromMetres(*lowest_ceiling), lowest_bad, rejected);
   } else if (cavok || (any_layer && !layer_bad)) {
     o.ceiling_unlimited = true;
     SetReading(o.ceiling, 0.0, false, rejected);

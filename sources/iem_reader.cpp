@@ -170,7 +170,7 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
   if (clear && best < 0) best = 0;
   if (best >= 0) SetReading(o.total_cover, best, false, rejected);
   if (ceiling) {
-    SetReading(o.ceiling, *ceiling, false, rejected);
+    SetCeiling(o.ceiling, *ceiling, false, rejected);
   } else if (!ceiling_unknown) {
     o.ceiling_unlimited = true;
     SetReading(o.ceiling, 0.0, false, rejected);

@@ -122,6 +122,9 @@ void ReadMetar(std::string_view text, const std::string& name, const ReadOptions
       read.error = "METAR lines without a date stamp need the year and month of the reports";
       diagnostics.Error({name, number, 0}, read.error + "; give them, or use a file whose lines start with the date",
                         metcore::ExitCode::kRunTime);
+      // The file cannot be read as a whole: nothing of it is kept.
+      read.observations.clear();
+      read.rejected_qc = 0;
       return;
     }
     if (!utc) {

@@ -82,6 +82,18 @@ TEST(IemReader, TabSeparatedWithDebugLinesAndHalfHourlyReports) {
   EXPECT_EQ(r.Line(7)->report_type, "SPECI");
 }
 
+TEST(IemReader, ValuesBelowZeroWhereNoneCanBeAreRejected) {
+  Read r = ReadText("station,valid,tmpf,drct,sknt,skyc1,skyl1\n"
+                    "DSM,2024-01-01 00:54,-5.00,270.00,-3.00,BKN,-100.00\n");
+  ASSERT_EQ(r.read.observations.size(), 1u);
+  const auto& o = r.read.observations[0];
+  EXPECT_EQ(o.temperature.value, -5.0);
+  EXPECT_EQ(o.temperature.verdict, Verdict::kObserved);
+  EXPECT_EQ(o.wind_speed.verdict, Verdict::kRejectedQc);
+  EXPECT_EQ(o.ceiling.verdict, Verdict::kRejectedQc);
+  EXPECT_EQ(r.read.rejected_qc, 2u);
+}
+
 TEST(IemReader, TheSampleDownloadReadsWithoutMalformedRows) {
   std::string path = std::string(SAMPLES_DIR) + "/metar/ropensci_riem_asos.py-20bff1.txt";
   if (!test_support::FileExists(path)) GTEST_SKIP() << "samples not present";

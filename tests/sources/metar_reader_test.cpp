@@ -64,6 +64,12 @@ TEST(MetarReader, LinesWithoutStampNeedTheYearAndMonth) {
   Read without = ReadFile(Fixture("metar-kdsm-nostamp.txt"));
   EXPECT_FALSE(without.read.error.empty());
   EXPECT_EQ(without.diagnostics.code(), metcore::ExitCode::kRunTime);
+  // Nothing of such a file is kept, not even its dated first report.
+  EXPECT_TRUE(without.read.observations.empty());
+  Read mixed = ReadText("202403030054 METAR KDSM 030054Z 18005KT 10SM CLR 03/M02 A3001\n"
+                        "KDSM 030154Z 18006KT 10SM CLR 02/M02 A3001\n");
+  EXPECT_FALSE(mixed.read.error.empty());
+  EXPECT_TRUE(mixed.read.observations.empty());
 
   Read r = ReadFile(Fixture("metar-kdsm-nostamp.txt"), {.format = {}, .year = 2024, .month = 3});
   ASSERT_TRUE(r.read.error.empty()) << r.read.error;
