@@ -1,16 +1,27 @@
-// Placeholder until the csv subcommand is built: it says so and fails.
+// metprep csv: the options of the table of the met file's hours.
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 #include "metprep/commands.h"
+#include "outputs/csv.h"
 
 namespace metprep {
 
 Action DefineCsv(CLI::App& command) {
-  command.allow_extras();
-  return [](Streams& streams) {
-    streams.err << "metprep csv: error: this subcommand is not available in this build\n";
-    return metcore::ExitCode::kRunTime;
-  };
+  auto options = std::make_shared<outputs::CsvOptions>();
+  command.add_option("MET", options->met, "the hourly met file (- reads standard input)")->required();
+  command.add_option("-o,--output", options->output, "the CSV file to write (- or none: standard output)");
+  command.add_option("--century", options->century,
+                     "the century of the two-digit years: 19 for 19YY, 20 for 20YY (default: 00-49 is 20YY, "
+                     "50-99 is 19YY)")
+      ->check(CLI::Range(0, 99));
+  command.footer(
+      "One row per hour, with a header row: station, date (ISO, local standard time), hour 1-24, stability\n"
+      "category (empty for a skipped hour), wind speed m/s, temperature K, flow vector, randomised flow vector,\n"
+      "wind direction (where the wind blows from), mixing heights 1 and 2 in m. Every number reads back to the\n"
+      "met file's 32-bit float.\nExample: metprep csv albany_1989.met -o albany_1989.csv");
+  return [options](Streams& streams) { return outputs::RunCsv(*options, streams.in, streams.out, streams.err); };
 }
 
 }  // namespace metprep

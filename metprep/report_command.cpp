@@ -1,16 +1,26 @@
-// Placeholder until the report subcommand is built: it says so and fails.
+// metprep report: the options of the HTML page of a station-year.
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 #include "metprep/commands.h"
+#include "outputs/report.h"
 
 namespace metprep {
 
 Action DefineReport(CLI::App& command) {
-  command.allow_extras();
-  return [](Streams& streams) {
-    streams.err << "metprep report: error: this subcommand is not available in this build\n";
-    return metcore::ExitCode::kRunTime;
-  };
+  auto options = std::make_shared<outputs::ReportOptions>();
+  command.add_option("MET", options->met, "the hourly met file (- reads standard input)")->required();
+  command.add_option("--ledger", options->ledgers,
+                     "the hour ledger of metprep cards and the ledger of metprep mixing, for the completeness table "
+                     "(else it comes from the met file's skipped hours)");
+  command.add_option("-o,--output", options->output, "the HTML file to write (- for standard output)")->required();
+  command.footer(
+      "One self-contained page (no network, no script): station and year, completeness, the wind rose and the\n"
+      "roses by stability, the categories by hour and by month, the mixing heights by season and the monthly\n"
+      "means of temperature and wind speed.\n"
+      "Example: metprep report albany_1989.met --ledger albany_1989_hours.csv -o albany_1989.html");
+  return [options](Streams& streams) { return outputs::RunReport(*options, streams.in, streams.out, streams.err); };
 }
 
 }  // namespace metprep

@@ -1,0 +1,102 @@
+// Loading the met file for the outputs, the derived quantities of an hour,
+// and output files written whole.
+#include "outputs/met_input.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <istream>
+#include <ostream>
+
+namespace outputs {
+
+std::optional<metfile::MetFile> LoadMetFile(const std::string& path, std::istream& in,
+                                            metcore::Diagnostics& diagnostics) {
+  const bool from_stdin = path == "-";
+  metfile::ReadResult result = from_stdin ? metfile::ReadMetFile(in) : metfile::ReadMetFileAt(path);
+  const std::string name = from_stdin ? "<stdin>" : path;
+  if (result.fault) {
+    const bool unreadable = result.fault->what.rfind("cannot", 0) == 0;
+    diagnostics.Error({name, 0, 0},
+                      unreadable ? result.fault->what
+                                 : "byte " + std::to_string(result.fault->offset) + ": " + result.fault->what,
+                      unreadable ? metcore::ExitCode::kRunTime : metcore::ExitCode::kDataError);
+    return std::nullopt;
+  }
+  if (result.trailing_bytes > 0) {
+    diagnostics.Warning({name, 0, 0}, std::to_string(result.trailing_bytes) +
+                                          " bytes after the end mark are ignored; hourprep writes none");
+  }
+  return std::move(result.file);
+}
+
+bool WriteOutput(const std::string& path, std::string_view text, std::ostream& out,
+                 metcore::Diagnostics& diagnostics) {
+  if (path.empty() || path == "-") {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      diagnostics.Error({}, "cannot write the standard output", metcore::ExitCode::kRunTime);
+      return false;
+    }
+    return true;
+  }
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file) {
+      file.write(text.data(), static_cast<std::streamsize>(text.size()));
+      file.close();
+      if (file) return true;
+    }
+  }
+  std::remove(path.c_str());
+  diagnostics.Error({path, 0, 0}, "cannot write the file; check the folder exists and can be written",
+                    metcore::ExitCode::kRunTime);
+  return false;
+}
+
+int FullYear(int jyr, std::optional<int> century) {
+  if (century) return *century * 100 + jyr;
+  return jyr < 50 ? 2000 + jyr : 1900 + jyr;
+}
+
+std::string StationYear(const metfile::MetFile& met) {
+  const int jyr = met.days.empty() ? met.header.surface_year : met.days.front().JYR;
+  return "station " + std::to_string(met.header.surface_station) + ", " + std::to_string(FullYear(jyr, std::nullopt));
+}
+
+float WindFromDirection(float flow_vector) {
+  double direction = std::fmod(static_cast<double>(flow_vector) + 180.0, 360.0);
+  if (direction < 0.0) direction += 360.0;
+  return static_cast<float>(direction);
+}
+
+int Sector(float direction) {
+  double d = std::fmod(static_cast<double>(direction), 360.0);
+  if (d < 0.0) d += 360.0;
+  return static_cast<int>(std::floor((d + 11.25) / 22.5)) % kSectors;
+}
+
+double ClassUpperMetresPerSecond(int c) {
+  return kClassUpperKnots[static_cast<std::size_t>(c)] * kMetresPerSecondPerKnot;
+}
+
+int SpeedClass(float speed) {
+  const double knots = static_cast<double>(speed) / kMetresPerSecondPerKnot;
+  int c = 0;
+  while (c < kSpeedClasses - 1 && knots >= kClassUpperKnots[static_cast<std::size_t>(c)]) ++c;
+  return c;
+}
+
+std::string ShortestFloat(float value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string ShortestDouble(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+}  // namespace outputs

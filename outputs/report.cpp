@@ -1,0 +1,545 @@
+// The report page: the completeness table, the roses, the categories by
+// hour and by month, the mixing heights by season and the monthly means,
+// each figure drawn as inline SVG with its caption.
+#include "outputs/report.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <ostream>
+
+#include "metcore/input_file.h"
+#include "metcore/ledger.h"
+#include "outputs/met_input.h"
+#include "outputs/rose.h"
+#include "outputs/star.h"
+#include "outputs/svg.h"
+
+namespace outputs {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<std::string_view, 4> kSeasons{"Winter (Dec–Feb)", "Spring (Mar–May)", "Summer (Jun–Aug)",
+                                                   "Autumn (Sep–Nov)"};
+
+int SeasonOf(int month) { return (month % 12) / 3; }
+
+// The fields of one CSV line; quoted fields may hold commas and doubled quotes.
+std::vector<std::string> SplitCsvLine(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+std::optional<metcore::Field> LedgerField(std::string_view column) {
+  if (column == "temperature_origin") return metcore::Field::kTemperature;
+  if (column == "wind_speed_origin") return metcore::Field::kWindSpeed;
+  if (column == "wind_direction_origin") return metcore::Field::kWindDirection;
+  if (column == "opaque_cover_origin") return metcore::Field::kCloudCover;
+  if (column == "ceiling_origin") return metcore::Field::kCeiling;
+  if (column == "morning_origin" || column == "afternoon_origin") return metcore::Field::kMixingHeight;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void CountLedger(const std::string& text, const std::string& name, metcore::Completeness& completeness,
+                 metcore::Diagnostics& diagnostics) {
+  std::size_t line_number = 0;
+  std::size_t at = 0;
+  std::size_t date_column = 0;
+  std::size_t columns = 0;
+  std::vector<std::pair<std::size_t, metcore::Field>> origins;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + at, end - at);
+    at = end + 1;
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    const std::vector<std::string> fields = SplitCsvLine(line);
+    if (line_number == 1) {
+      const auto date = std::find(fields.begin(), fields.end(), "date");
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (std::optional<metcore::Field> field = LedgerField(fields[i])) origins.emplace_back(i, *field);
+      }
+      if (date == fields.end() || origins.empty()) {
+        diagnostics.Error({name, 1, 0},
+                          "not a ledger: the header row needs a date column and origin columns such as "
+                          "temperature_origin; give the ledger that metprep cards or mixing wrote");
+        return;
+      }
+      date_column = static_cast<std::size_t>(date - fields.begin());
+      columns = fields.size();
+      continue;
+    }
+    if (fields.size() != columns) {
+      diagnostics.Error({name, line_number, 0}, fmt::format("{} fields where the header has {}; the ledger is damaged",
+                                                             fields.size(), columns));
+      return;
+    }
+    const std::string& date = fields[date_column];
+    const bool date_ok = date.size() == 10 && date[4] == '-' && date[7] == '-' &&
+                         std::all_of(date.begin() + 5, date.begin() + 7, [](char c) { return c >= '0' && c <= '9'; });
+    const int month = date_ok ? (date[5] - '0') * 10 + (date[6] - '0') : 0;
+    if (month < 1 || month > 12) {
+      diagnostics.Error({name, line_number, 0}, "the date \"" + date + "\" is not YYYY-MM-DD; the ledger is damaged");
+      return;
+    }
+    // A day of the mixing-height ledger counts when both of its heights do.
+    std::optional<metcore::Origin> mixing;
+    for (const auto& [column, field] : origins) {
+      const std::optional<metcore::Origin> origin = metcore::OriginFromName(fields[column]);
+      if (!origin) {
+        diagnostics.Error({name, line_number, 0},
+                          "\"" + fields[column] + "\" is not an origin; one of observed, interpolated, substituted, "
+                                                  "carried, rejected-qc, blank, range, absent, computed, "
+                                                  "no-crossing, no-sounding");
+        return;
+      }
+      if (field == metcore::Field::kMixingHeight) {
+        if (!mixing || !metcore::CountsTowardsCompleteness(*origin)) mixing = origin;
+      } else {
+        completeness.Count(field, (month - 1) / 3, *origin);
+      }
+    }
+    if (mixing) completeness.Count(metcore::Field::kMixingHeight, (month - 1) / 3, *mixing);
+  }
+}
+
+YearSummary Summarise(const metfile::MetFile& met) {
+  YearSummary summary;
+  for (const metfile::DailyRecord& day : met.days) {
+    const auto month = static_cast<std::size_t>(day.IMO - 1);
+    const auto season = static_cast<std::size_t>(SeasonOf(day.IMO));
+    const std::size_t quarter = month / 3;
+    for (std::size_t h = 0; h < metfile::kHoursPerDay; ++h) {
+      ++summary.quarter_hours[quarter];
+      const auto category = static_cast<std::size_t>(day.KST[h]);
+      if (category == 0) {
+        ++summary.skipped;
+        continue;
+      }
+      ++summary.quarter_counted[quarter];
+      ++summary.category_by_hour[category][h];
+      ++summary.category_by_month[category][month];
+      summary.hlh1_sum[season][h] += day.HLH1[h];
+      summary.hlh2_sum[season][h] += day.HLH2[h];
+      ++summary.season_hours[season][h];
+      summary.temperature_sum[month] += day.TEMP[h];
+      summary.speed_sum[month] += day.SPEED[h];
+      ++summary.month_hours[month];
+    }
+  }
+  return summary;
+}
+
+namespace {
+
+std::string SvgOpen(double width, double height, std::string_view label) {
+  return fmt::format(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
+      "role=\"img\" aria-label=\"{2}\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n"
+      "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n",
+      Num(width), Num(height), XmlEscape(label));
+}
+
+// White to dark blue for a share of 0 to 1.
+std::string Shade(double share) {
+  share = std::clamp(share, 0.0, 1.0);
+  const auto mix = [share](int light, int dark) {
+    return static_cast<int>(std::lround(light + (dark - light) * std::sqrt(share)));
+  };
+  return fmt::format("#{:02x}{:02x}{:02x}", mix(255, 8), mix(255, 48), mix(255, 107));
+}
+
+std::string CategoryLabel(std::size_t category) {
+  return fmt::format("{} ({})", category, kCategoryLetters[category - 1]);
+}
+
+// The share of each category at each hour of the day, as a heat map.
+std::string CategoryByHour(const YearSummary& summary) {
+  const double left = 70, top = 40, cell_w = 38, cell_h = 28;
+  std::string svg = SvgOpen(left + 24 * cell_w + 20, top + 7 * cell_h + 60, "stability category by hour of day");
+  for (int h = 0; h < 24; ++h) {
+    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"11\" text-anchor=\"middle\">{}</text>\n",
+                       Num(left + cell_w * (h + 0.5)), Num(top - 8), h + 1);
+  }
+  svg += fmt::format("<text x=\"{}\" y=\"14\" font-size=\"12\" text-anchor=\"middle\" fill=\"#555555\">hour of the day "
+                     "(local standard time)</text>\n",
+                     Num(left + 12 * cell_w));
+  for (std::size_t c = 1; c <= 7; ++c) {
+    const double y = top + cell_h * static_cast<double>(c - 1);
+    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"12\" text-anchor=\"end\">{}</text>\n", Num(left - 8),
+                       Num(y + cell_h / 2 + 4), CategoryLabel(c));
+    for (std::size_t h = 0; h < 24; ++h) {
+      std::size_t hour_total = 0;
+      for (std::size_t k = 1; k <= 7; ++k) hour_total += summary.category_by_hour[k][h];
+      const double share =
+          hour_total > 0 ? static_cast<double>(summary.category_by_hour[c][h]) / static_cast<double>(hour_total) : 0.0;
+      const double x = left + cell_w * static_cast<double>(h);
+      svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\" stroke=\"#ffffff\"><title>"
+                         "hour {}, category {}: {:.1f} %</title></rect>\n",
+                         Num(x), Num(y), Num(cell_w), Num(cell_h), Shade(share), h + 1, CategoryLabel(c), 100 * share);
+      if (share >= 0.005) {
+        svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"10\" text-anchor=\"middle\" fill=\"{}\">{:.0f}</text>\n",
+                           Num(x + cell_w / 2), Num(y + cell_h / 2 + 4), share > 0.35 ? "#ffffff" : "#222222",
+                           100 * share);
+      }
+    }
+  }
+  svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"11\" fill=\"#555555\">Numbers: percent of that hour's "
+                     "hours in the category; darker is more.</text>\n",
+                     Num(left), Num(top + 7 * cell_h + 24));
+  svg += "</svg>\n";
+  return svg;
+}
+
+// Stacked bars: the share of each category in each month.
+std::string CategoryByMonth(const YearSummary& summary) {
+  const double left = 50, top = 20, plot_w = 720, plot_h = 240, bar_w = 42;
+  std::string svg = SvgOpen(left + plot_w + 170, top + plot_h + 50, "stability category by month");
+  for (int p = 0; p <= 100; p += 25) {
+    const double y = top + plot_h * (1 - p / 100.0);
+    svg += fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#e0e0e0\"/>\n", Num(left), Num(y),
+                       Num(left + plot_w), Num(y));
+    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"11\" text-anchor=\"end\">{} %</text>\n", Num(left - 6),
+                       Num(y + 4), p);
+  }
+  for (std::size_t m = 0; m < 12; ++m) {
+    std::size_t total = 0;
+    for (std::size_t c = 1; c <= 7; ++c) total += summary.category_by_month[c][m];
+    const double x = left + (plot_w / 12) * (static_cast<double>(m) + 0.5) - bar_w / 2;
+    double bottom = top + plot_h;
+    for (std::size_t c = 1; c <= 7 && total > 0; ++c) {
+      const double share = static_cast<double>(summary.category_by_month[c][m]) / static_cast<double>(total);
+      if (share <= 0) continue;
+      const double h = plot_h * share;
+      svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\" stroke=\"#ffffff\" "
+                         "stroke-width=\"0.5\"><title>{}, category {}: {:.1f} %</title></rect>\n",
+                         Num(x), Num(bottom - h), Num(bar_w), Num(h), CategoryColour(static_cast<int>(c)), kMonths[m],
+                         CategoryLabel(c), 100 * share);
+      bottom -= h;
+    }
+    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"11\" text-anchor=\"middle\">{}</text>\n",
+                       Num(x + bar_w / 2), Num(top + plot_h + 16), kMonths[m]);
+  }
+  for (std::size_t c = 1; c <= 7; ++c) {
+    const double y = top + 20 + 24 * static_cast<double>(7 - c);
+    svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"16\" height=\"14\" fill=\"{}\" stroke=\"#808080\" "
+                       "stroke-width=\"0.5\"/>\n",
+                       Num(left + plot_w + 24), Num(y), CategoryColour(static_cast<int>(c)));
+    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"12\">{}</text>\n", Num(left + plot_w + 46), Num(y + 12),
+                       CategoryLabel(c));
+  }
+  svg += "</svg>\n";
+  return svg;
+}
+
+struct Line {
+  std::string name;
+  std::string colour;
+  bool dashed = false;
+  std::vector<std::optional<double>> values;
+};
+
+// One line chart panel at (x, y) inside an SVG, with its own axes.
+std::string LinePanel(double x, double y, double w, double h, const std::string& title,
+                      const std::vector<std::string>& x_labels, const std::vector<Line>& lines, double y_max,
+                      const std::string& unit, bool bars = false) {
+  const std::vector<double> ticks = NiceTicks(y_max, 5);
+  double y_min = 0.0;
+  for (const Line& line : lines)
+    for (const auto& v : line.values)
+      if (v) y_min = std::min(y_min, *v);
+  std::vector<double> all_ticks;
+  if (y_min < 0) {
+    const double step = ticks.size() > 1 ? ticks[1] : 1.0;
+    for (double t = -step * std::ceil(-y_min / step - 1e-9); t < 0; t += step) all_ticks.push_back(t);
+  }
+  all_ticks.insert(all_ticks.end(), ticks.begin(), ticks.end());
+  const double lo = all_ticks.front(), hi = all_ticks.back();
+  const double left = x + 52, right = x + w - 8, top = y + 24, bottom = y + h - 26;
+  const auto Y = [&](double v) { return bottom - (v - lo) / (hi - lo) * (bottom - top); };
+  const double step = (right - left) / static_cast<double>(x_labels.size());
+  const auto X = [&](std::size_t i) { return left + step * (static_cast<double>(i) + 0.5); };
+  std::string svg = "<g class=\"panel\">\n";
+  svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"13\" font-weight=\"bold\">{}</text>\n", Num(left), Num(y + 14),
+                     XmlEscape(title));
+  for (double t : all_ticks) {
+    svg += fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"{}\"/>\n", Num(left), Num(Y(t)),
+                       Num(right), Num(Y(t)), t == 0 ? "#909090" : "#e4e4e4");
+    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"10\" text-anchor=\"end\">{}</text>\n", Num(left - 5),
+                       Num(Y(t) + 3), Num(t));
+  }
+  svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"10\" text-anchor=\"middle\" transform=\"rotate(-90 {} {})\">{}</text>\n",
+                     Num(x + 10), Num((top + bottom) / 2), Num(x + 10), Num((top + bottom) / 2), XmlEscape(unit));
+  const std::size_t label_every = x_labels.size() > 12 ? 3 : 1;
+  for (std::size_t i = 0; i < x_labels.size(); ++i) {
+    if (i % label_every != (label_every == 1 ? 0 : 2)) continue;
+    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"10\" text-anchor=\"middle\">{}</text>\n", Num(X(i)),
+                       Num(bottom + 14), XmlEscape(x_labels[i]));
+  }
+  for (const Line& line : lines) {
+    if (bars) {
+      for (std::size_t i = 0; i < line.values.size(); ++i) {
+        if (!line.values[i]) continue;
+        const double v = *line.values[i];
+        svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}: {:.2f} {}</title></rect>\n",
+                           Num(X(i) - step * 0.35), Num(std::min(Y(v), Y(0))), Num(step * 0.7),
+                           Num(std::fabs(Y(v) - Y(0))), line.colour, XmlEscape(x_labels[i]), v, XmlEscape(unit));
+      }
+      continue;
+    }
+    std::string points;
+    for (std::size_t i = 0; i < line.values.size(); ++i) {
+      if (!line.values[i]) continue;
+      points += Num(X(i)) + "," + Num(Y(*line.values[i])) + " ";
+    }
+    if (points.empty()) continue;
+    points.pop_back();
+    svg += fmt::format("<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"2\"{}/>\n", points,
+                       line.colour, line.dashed ? " stroke-dasharray=\"6,3\"" : "");
+  }
+  svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"none\" stroke=\"#909090\"/>\n", Num(left),
+                     Num(top), Num(right - left), Num(bottom - top));
+  svg += "</g>\n";
+  return svg;
+}
+
+std::vector<std::string> HourLabels() {
+  std::vector<std::string> labels;
+  for (int h = 1; h <= 24; ++h) labels.push_back(std::to_string(h));
+  return labels;
+}
+
+std::vector<std::string> MonthLabels() { return {kMonths.begin(), kMonths.end()}; }
+
+std::string MixingHeights(const YearSummary& summary) {
+  double top = 0.0;
+  std::array<Line, 8> lines;
+  for (std::size_t s = 0; s < 4; ++s) {
+    lines[2 * s] = {"HLH1", "#08519c", false, {}};
+    lines[2 * s + 1] = {"HLH2", "#d95f02", true, {}};
+    for (std::size_t h = 0; h < 24; ++h) {
+      const std::size_t n = summary.season_hours[s][h];
+      const std::optional<double> one = n ? std::optional(summary.hlh1_sum[s][h] / static_cast<double>(n)) : std::nullopt;
+      const std::optional<double> two = n ? std::optional(summary.hlh2_sum[s][h] / static_cast<double>(n)) : std::nullopt;
+      lines[2 * s].values.push_back(one);
+      lines[2 * s + 1].values.push_back(two);
+      if (one) top = std::max(top, *one);
+      if (two) top = std::max(top, *two);
+    }
+  }
+  const double panel_w = 500, panel_h = 220;
+  std::string svg = SvgOpen(2 * panel_w, 2 * panel_h + 30, "mixing heights by hour and season");
+  for (std::size_t s = 0; s < 4; ++s) {
+    svg += LinePanel(panel_w * static_cast<double>(s % 2), panel_h * static_cast<double>(s / 2), panel_w, panel_h,
+                     std::string(kSeasons[s]), HourLabels(), {lines[2 * s], lines[2 * s + 1]}, top, "m");
+  }
+  const double y = 2 * panel_h + 16;
+  svg += fmt::format("<line x1=\"60\" y1=\"{0}\" x2=\"90\" y2=\"{0}\" stroke=\"#08519c\" stroke-width=\"2\"/>"
+                     "<text x=\"96\" y=\"{1}\" font-size=\"12\">HLH1, mean of the hour</text>\n"
+                     "<line x1=\"300\" y1=\"{0}\" x2=\"330\" y2=\"{0}\" stroke=\"#d95f02\" stroke-width=\"2\" "
+                     "stroke-dasharray=\"6,3\"/><text x=\"336\" y=\"{1}\" font-size=\"12\">HLH2, mean of the hour</text>\n",
+                     Num(y), Num(y + 4));
+  svg += "</svg>\n";
+  return svg;
+}
+
+std::string MonthlyMeans(const YearSummary& summary) {
+  Line temperature{"temperature", "#b2182b", false, {}};
+  Line speed{"wind speed", "#3182bd", false, {}};
+  double t_max = 0.0, s_max = 0.0;
+  for (std::size_t m = 0; m < 12; ++m) {
+    const std::size_t n = summary.month_hours[m];
+    if (n == 0) {
+      temperature.values.push_back(std::nullopt);
+      speed.values.push_back(std::nullopt);
+      continue;
+    }
+    const double t = summary.temperature_sum[m] / static_cast<double>(n) - 273.15;
+    const double v = summary.speed_sum[m] / static_cast<double>(n);
+    temperature.values.push_back(t);
+    speed.values.push_back(v);
+    t_max = std::max(t_max, t);
+    s_max = std::max(s_max, v);
+  }
+  std::string svg = SvgOpen(1000, 240, "monthly means of temperature and wind speed");
+  svg += LinePanel(0, 0, 500, 240, "Temperature, monthly mean", MonthLabels(), {temperature}, t_max, "°C");
+  svg += LinePanel(500, 0, 500, 240, "Wind speed, monthly mean", MonthLabels(), {speed}, s_max, "m/s", true);
+  svg += "</svg>\n";
+  return svg;
+}
+
+std::string Percent(double fraction) { return fmt::format("{:.1f} %", 100 * fraction); }
+
+std::string CompletenessTable(const ReportInputs& inputs, const YearSummary& summary) {
+  std::string html = "<table class=\"completeness\">\n<thead><tr><th></th><th>Jan–Mar</th><th>Apr–Jun</th>"
+                     "<th>Jul–Sep</th><th>Oct–Dec</th></tr></thead>\n<tbody>\n";
+  auto cell = [&](double fraction, std::size_t total) {
+    if (total == 0) return std::string("<td class=\"short\">no data</td>");
+    return fmt::format("<td class=\"{}\">{}</td>", fraction >= inputs.min_complete ? "ok" : "short", Percent(fraction));
+  };
+  if (inputs.ledgers != nullptr) {
+    for (std::size_t f = 0; f < metcore::kFieldCount; ++f) {
+      const auto field = static_cast<metcore::Field>(f);
+      if (!inputs.ledgers->Has(field)) continue;
+      html += "<tr><th>" + std::string(metcore::FieldName(field)) + "</th>";
+      for (int q = 0; q < 4; ++q) html += cell(inputs.ledgers->Fraction(field, q), inputs.ledgers->Total(field, q));
+      html += "</tr>\n";
+    }
+  } else {
+    html += "<tr><th>hours with a stability category</th>";
+    for (std::size_t q = 0; q < 4; ++q) {
+      const double fraction = summary.quarter_hours[q] > 0 ? static_cast<double>(summary.quarter_counted[q]) /
+                                                                 static_cast<double>(summary.quarter_hours[q])
+                                                           : 0.0;
+      html += cell(fraction, summary.quarter_hours[q]);
+    }
+    html += "</tr>\n";
+  }
+  html += "</tbody>\n</table>\n";
+  return html;
+}
+
+constexpr std::string_view kStyle = R"(
+body { font-family: "DejaVu Sans", Arial, Helvetica, sans-serif; color: #222; margin: 0 auto; max-width: 1100px; padding: 16px 24px; background: #fff; }
+h1 { font-size: 26px; margin: 8px 0 4px; }
+h2 { font-size: 19px; margin: 28px 0 8px; border-bottom: 1px solid #ccc; padding-bottom: 4px; }
+p.summary { color: #444; margin: 0 0 8px; }
+figure { margin: 0 0 12px; break-inside: avoid; }
+figure svg { max-width: 100%; height: auto; display: block; }
+figcaption, p.caption { font-size: 14px; color: #444; margin-top: 4px; }
+table.completeness { border-collapse: collapse; font-size: 14px; }
+table.completeness th, table.completeness td { border: 1px solid #bbb; padding: 4px 12px; text-align: right; }
+table.completeness th:first-child { text-align: left; }
+td.ok { background: #e5f5e0; }
+td.short { background: #fcbba1; font-weight: bold; }
+@media print { body { max-width: none; } h2 { break-after: avoid; } }
+)";
+
+}  // namespace
+
+std::string ReportHtml(const ReportInputs& inputs) {
+  const metfile::MetFile& met = inputs.met;
+  const YearSummary summary = Summarise(met);
+  const JointCounts counts = CountHours(met);
+  const RoseCounts all = RoseOf(counts);
+  const std::string station_year = StationYear(met);
+  std::string title = station_year;
+  title[0] = 'S';
+
+  // The prevailing sector and the calm share, for the page's summary line.
+  std::size_t prevailing = 0;
+  std::array<std::size_t, kSectors> sector_hours{};
+  for (std::size_t s = 0; s < kSectors; ++s) {
+    for (std::size_t n : all.hours[s]) sector_hours[s] += n;
+    if (sector_hours[s] > sector_hours[prevailing]) prevailing = s;
+  }
+  const double counted = static_cast<double>(all.counted);
+
+  std::string html;
+  html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  html += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n";
+  html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  html += "<title>" + XmlEscape(title) + " — met file report</title>\n<style>" + std::string(kStyle) + "</style>\n";
+  html += "</head>\n<body>\n";
+  html += "<h1>" + XmlEscape(title) + "</h1>\n";
+  html += fmt::format(
+      "<p class=\"summary\">{} days, {} hours with a stability category, {} skipped; mixing heights from station {} "
+      "({:02d}). Prevailing wind from {} ({}), calms {}.</p>\n",
+      met.days.size(), all.counted, summary.skipped, met.header.mixing_station, met.header.mixing_year,
+      kSectorNames[prevailing], counted > 0 ? Percent(static_cast<double>(sector_hours[prevailing]) / counted) : "-",
+      counted > 0 ? Percent(static_cast<double>(all.calms) / counted) : "-");
+
+  html += "<h2>Completeness</h2>\n<section id=\"completeness\">\n";
+  html += CompletenessTable(inputs, summary);
+  if (inputs.ledgers != nullptr) {
+    std::string names;
+    for (const std::string& name : inputs.ledger_names) names += (names.empty() ? "" : ", ") + XmlEscape(name);
+    html += fmt::format("<p class=\"caption\">Share of each quarter's hours (days for mixing heights) observed, "
+                        "interpolated, substituted or computed, from {}; a red cell is below {:.0f} %, the least a "
+                        "year needs.</p>\n",
+                        names, 100 * inputs.min_complete);
+  } else {
+    html += fmt::format("<p class=\"caption\">Share of each quarter's hours that hourprep did not skip (no ledger "
+                        "given); a red cell is below {:.0f} %, the least a year needs.</p>\n",
+                        100 * inputs.min_complete);
+  }
+  html += "</section>\n";
+
+  html += "<h2>Wind</h2>\n";
+  html += "<figure id=\"fig-rose\">\n" + RoseSvg(counts, false, station_year, false);
+  html += "<figcaption>Wind rose of every hour: the longest petal is the prevailing direction the wind blows from; "
+          "a large calm share in the centre means poor dispersion.</figcaption>\n</figure>\n";
+  html += "<figure id=\"fig-rose-stability\">\n" + RoseSvg(counts, true, station_year, false);
+  html += "<figcaption>Wind roses by stability category: stable hours (E, F) should be light winds, often from a "
+          "drainage direction; strong winds belong with neutral D.</figcaption>\n</figure>\n";
+
+  html += "<h2>Stability</h2>\n";
+  html += "<figure id=\"fig-category-hour\">\n" + CategoryByHour(summary);
+  html += "<figcaption>Stability category by hour of day: unstable A–C should appear only in daylight and stable E–F "
+          "only at night; a shifted pattern points to a wrong time zone.</figcaption>\n</figure>\n";
+  html += "<figure id=\"fig-category-month\">\n" + CategoryByMonth(summary);
+  html += "<figcaption>Stability category by month: unstable hours should peak in summer and stable hours in the long "
+          "winter nights; a month unlike its neighbours deserves a look.</figcaption>\n</figure>\n";
+
+  html += "<h2>Mixing heights</h2>\n";
+  html += "<figure id=\"fig-mixing\">\n" + MixingHeights(summary);
+  html += "<figcaption>Diurnal cycle of the two mixing heights by season: both should grow through the day to an "
+          "afternoon peak, highest in summer; flat lines mean filled soundings.</figcaption>\n</figure>\n";
+
+  html += "<h2>Temperature and wind speed</h2>\n";
+  html += "<figure id=\"fig-monthly\">\n" + MonthlyMeans(summary);
+  html += "<figcaption>Monthly means of temperature and wind speed: temperature should follow the seasons smoothly; "
+          "a jump in one month suggests a unit or station change.</figcaption>\n</figure>\n";
+  html += "</body>\n</html>\n";
+  return html;
+}
+
+metcore::ExitCode RunReport(const ReportOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  metcore::Diagnostics diagnostics;
+  std::optional<metfile::MetFile> met = LoadMetFile(options.met, in, diagnostics);
+  metcore::Completeness completeness;
+  for (const std::string& ledger : options.ledgers) {
+    metcore::InputText text = metcore::ReadInputFile(ledger);
+    if (!text.error.empty()) {
+      diagnostics.Error({ledger, 0, 0}, text.error, metcore::ExitCode::kRunTime);
+      continue;
+    }
+    CountLedger(text.text, ledger, completeness, diagnostics);
+  }
+  if (met && diagnostics.errors() == 0) {
+    ReportInputs inputs{*met, options.ledgers.empty() ? nullptr : &completeness, options.ledgers};
+    WriteOutput(options.output, ReportHtml(inputs), out, diagnostics);
+  }
+  diagnostics.Print(err);
+  return diagnostics.code();
+}
+
+}  // namespace outputs

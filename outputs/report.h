@@ -1,0 +1,60 @@
+// metprep report: one self-contained HTML page of a station-year's met file,
+// its figures as inline SVG, readable without network or script.
+#pragma once
+
+#include <array>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "metcore/completeness.h"
+#include "metcore/diagnostics.h"
+#include "metfile/met_reader.h"
+
+namespace outputs {
+
+// Counts of the ledger files of `cards` and `mixing` towards the
+// completeness rule: per field and quarter, each row by its date's month.
+// A row that is not of the ledger schema is an error naming its line.
+void CountLedger(const std::string& text, const std::string& name, metcore::Completeness& completeness,
+                 metcore::Diagnostics& diagnostics);
+
+// The hour-of-day, month and season summaries that the page draws; hours
+// of category 0 (skipped) are left out of every one.
+struct YearSummary {
+  std::array<std::array<std::size_t, 24>, 8> category_by_hour{};  // [KST][hour - 1]
+  std::array<std::array<std::size_t, 12>, 8> category_by_month{};  // [KST][IMO - 1]
+  // [season][hour - 1]: sums and counts of HLH1 and HLH2; seasons DJF, MAM, JJA, SON.
+  std::array<std::array<double, 24>, 4> hlh1_sum{};
+  std::array<std::array<double, 24>, 4> hlh2_sum{};
+  std::array<std::array<std::size_t, 24>, 4> season_hours{};
+  std::array<double, 12> temperature_sum{};
+  std::array<double, 12> speed_sum{};
+  std::array<std::size_t, 12> month_hours{};
+  // Hours of each quarter (by IMO), and those with a category.
+  std::array<std::size_t, 4> quarter_hours{};
+  std::array<std::size_t, 4> quarter_counted{};
+  std::size_t skipped = 0;
+};
+
+YearSummary Summarise(const metfile::MetFile& met);
+
+struct ReportInputs {
+  const metfile::MetFile& met;
+  const metcore::Completeness* ledgers = nullptr;  // nullptr: from the skipped hours
+  std::vector<std::string> ledger_names;
+  double min_complete = metcore::kDefaultMinComplete;
+};
+
+// The whole page.
+std::string ReportHtml(const ReportInputs& inputs);
+
+struct ReportOptions {
+  std::string met;
+  std::vector<std::string> ledgers;  // hour ledger of cards, ledger of mixing
+  std::string output;                // FILE.html, or "-"
+};
+
+metcore::ExitCode RunReport(const ReportOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace outputs
