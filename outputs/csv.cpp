@@ -49,7 +49,7 @@ std::optional<std::string> MetFileCsv(const metfile::MetFile& met, std::optional
     const std::optional<std::string> date = IsoDate(year, static_cast<int>(day.JDAY));
     if (!date) {
       diagnostics.Error({name, 0, 0}, "daily record " + std::to_string(d + 1) + ": day " +
-                                          ShortestFloat(day.JDAY) + " is not a day of " + std::to_string(year) +
+                                          std::to_string(static_cast<int>(day.JDAY)) + " is not a day of " + std::to_string(year) +
                                           "; check --century");
       return std::nullopt;
     }

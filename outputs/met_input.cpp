@@ -91,7 +91,11 @@ int SpeedClass(float speed) {
 
 std::string ShortestFloat(float value) {
   char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+  std::string shortest(text, std::to_chars(text, text + sizeof text, value).ptr);
+  // A whole number keeps a decimal point, so that a column reads as reals
+  // whatever its values ("110.0", not "110").
+  if (shortest.find_first_not_of("-0123456789") == std::string::npos) shortest += ".0";
+  return shortest;
 }
 
 std::string ShortestDouble(double value) {

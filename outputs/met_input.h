@@ -63,7 +63,8 @@ inline constexpr int kCategories = 6;
 inline constexpr std::array<std::string_view, 7> kCategoryLetters{"A", "B", "C", "D", "E", "F", "G"};
 inline int StarCategory(int kst) { return kst >= 7 ? 6 : kst; }
 
-// "1.8" for 1.8F: the shortest text that reads back to the same float.
+// "1.8" for 1.8F: the shortest text that reads back to the same float, with
+// ".0" after a whole number ("110.0").
 std::string ShortestFloat(float value);
 std::string ShortestDouble(double value);
 
