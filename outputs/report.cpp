@@ -271,17 +271,20 @@ struct Line {
 std::string LinePanel(double x, double y, double w, double h, const std::string& title,
                       const std::vector<std::string>& x_labels, const std::vector<Line>& lines, double y_max,
                       const std::string& unit, bool bars = false) {
-  const std::vector<double> ticks = NiceTicks(y_max, 5);
   double y_min = 0.0;
   for (const Line& line : lines)
     for (const auto& v : line.values)
       if (v) y_min = std::min(y_min, *v);
+  // Ticks over the whole range from the lowest value (or 0) to the highest,
+  // at most a handful of them whatever the values.
+  const std::vector<double> span = NiceTicks(std::max(y_max, 0.0) - y_min, 5);
+  const double tick = span.size() > 1 ? span[1] : 1.0;
   std::vector<double> all_ticks;
-  if (y_min < 0) {
-    const double step = ticks.size() > 1 ? ticks[1] : 1.0;
-    for (double t = -step * std::ceil(-y_min / step - 1e-9); t < 0; t += step) all_ticks.push_back(t);
+  const double first = std::floor(y_min / tick);
+  for (int i = 0; i <= 12; ++i) {
+    all_ticks.push_back((first + i) * tick);
+    if (i >= 1 && all_ticks.back() >= y_max) break;
   }
-  all_ticks.insert(all_ticks.end(), ticks.begin(), ticks.end());
   const double lo = all_ticks.front(), hi = all_ticks.back();
   const double left = x + 52, right = x + w - 8, top = y + 24, bottom = y + h - 26;
   const auto Y = [&](double v) { return bottom - (v - lo) / (hi - lo) * (bottom - top); };
