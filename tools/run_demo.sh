@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the whole chain on the bundled sample year: unpakr's edit option,
-# unpakr's expansion option, hourprep, daylist. Outputs go to BUILD/demo.
+# unpakr's expansion option, hourprep, daylist, then metprep's table, joint
+# frequency, wind roses and report of the met file. Outputs go to BUILD/demo.
 set -euo pipefail
 build=${1:-build}
 bin=$build/bin
@@ -17,10 +18,18 @@ echo "== hourprep: hourly met file"
 "$bin/hourprep" "$out/sample_1989.cd144" "$examples/sample_1989.mh" "$out/sample_1989.met" > "$out/hourprep.txt"
 echo "== daylist: listing"
 "$bin/daylist" "$out/sample_1989.met" > "$out/listing.txt"
+echo "== metprep csv, star, rose, report: the met file as a table, a joint frequency, wind roses, a page"
+met=$out/sample_1989.met
+"$bin/metprep" csv "$met" -o "$out/sample_1989.csv"
+"$bin/metprep" star "$met" -o "$out/sample_1989_star.txt"
+"$bin/metprep" rose "$met" -o "$out/sample_1989_rose.svg"
+"$bin/metprep" rose "$met" --by-stability -o "$out/sample_1989_rose_stability.svg"
+"$bin/metprep" report "$met" -o "$out/sample_1989_report.html"
 
 echo
 echo "Outputs in $out:"
-for f in edit_report.txt expansion.txt sample_1989.cd144 hourprep.txt sample_1989.met listing.txt; do
+for f in edit_report.txt expansion.txt sample_1989.cd144 hourprep.txt sample_1989.met listing.txt \
+  sample_1989.csv sample_1989_star.txt sample_1989_rose.svg sample_1989_rose_stability.svg sample_1989_report.html; do
   printf '  %-20s %9d bytes\n' "$f" "$(wc -c < "$out/$f")"
 done
 echo
