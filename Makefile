@@ -49,8 +49,8 @@ fuzz:
 
 # The whole chain on the bundled sample year; outputs in $(BUILD)/demo.
 demo: setup $(BUILD)/CMakeCache.txt
-	@echo "== building unpakr, hourprep and daylist"
-	@cmake --build $(BUILD) -j $(JOBS) --target unpakr hourprep daylist
+	@echo "== building unpakr, hourprep, daylist and metprep"
+	@cmake --build $(BUILD) -j $(JOBS) --target unpakr hourprep daylist metprep
 	@bash tools/run_demo.sh $(BUILD)
 
 clean:

@@ -30,7 +30,7 @@ echo
 echo "Outputs in $out:"
 for f in edit_report.txt expansion.txt sample_1989.cd144 hourprep.txt sample_1989.met listing.txt \
   sample_1989.csv sample_1989_star.txt sample_1989_rose.svg sample_1989_rose_stability.svg sample_1989_report.html; do
-  printf '  %-20s %9d bytes\n' "$f" "$(wc -c < "$out/$f")"
+  printf '  %-32s %9d bytes\n' "$f" "$(wc -c < "$out/$f")"
 done
 echo
 echo "hourprep said:"
