@@ -1,33 +1,105 @@
-// One station-year of a batch, in-process.
+// One station-year of a batch, in-process: cards and mixing when the row
+// gives archives, then the check and the met file, then the outputs.
 #include "batch/station_year.h"
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 
-#include "common/runtime.h"
-#include "hourprep/driver.h"
+#include "cards/run_cards.h"
+#include "mixing/mixing.h"
+#include "run/run.h"
 
 namespace batch {
 
+namespace {
+
+// The index of an output kind in the summary's columns.
+std::size_t Kind(std::string_view kind) {
+  return static_cast<std::size_t>(std::find(kOutputKinds.begin(), kOutputKinds.end(), kind) - kOutputKinds.begin());
+}
+
+// The lowest quarter's share of each field the check counted.
+void TakeCompleteness(const metcore::Completeness& completeness, RowOutcome& outcome) {
+  for (std::size_t f = 0; f < metcore::kFieldCount; ++f) {
+    const auto field = static_cast<metcore::Field>(f);
+    if (!completeness.Has(field)) continue;
+    double lowest = 1.0;
+    for (int q = 0; q < 4; ++q) lowest = std::min(lowest, completeness.Fraction(field, q));
+    outcome.completeness[f] = lowest;
+  }
+}
+
+// The first error line of a subcommand's messages.
+std::string FirstError(const std::string& messages) {
+  std::istringstream lines(messages);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(": error: ") != std::string::npos) return line;
+  }
+  return "";
+}
+
+}  // namespace
+
 RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, std::ostream& log) {
   RowOutcome outcome;
-  if (row.cards.empty()) {
-    outcome.message = "rows from sources and soundings are not supported in this build";
-    log << outcome.message << '\n';
-    return outcome;
+  const std::string base = folder + "/" + row.id;
+  std::string cards = row.cards;
+  std::string mixing_file = row.mixing;
+  std::ostringstream messages;
+
+  if (cards.empty()) {
+    cards::CardsOptions options;
+    options.sources = row.sources;
+    options.year = row.year;
+    options.output = base + ".cd144";
+    options.ledger = base + ".cards-ledger.csv";
+    options.zone = row.zone;
+    if (!row.station.empty()) options.station = std::stoi(row.station);
+    const int code = static_cast<int>(cards::RunCards(options, log, messages));
+    if (code == 1 || code == 2) {
+      outcome.exit_code = code;
+      log << messages.str();
+      outcome.message = FirstError(messages.str());
+      return outcome;
+    }
+    cards = options.output;
+    outcome.files[Kind("cards")] = cards;
+
+    mixing::MixingOptions mixing_options;
+    mixing_options.soundings = row.soundings;
+    mixing_options.cards = cards;
+    mixing_options.latitude = *row.lat;
+    mixing_options.longitude = *row.lon;
+    mixing_options.zone = *row.zone;
+    mixing_options.output = base + ".mh";
+    mixing_options.ledger = base + ".mixing-ledger.csv";
+    if (!row.station.empty()) mixing_options.station = std::stoi(row.station);
+    const int mixing_code = static_cast<int>(mixing::RunMixing(mixing_options, log, messages));
+    if (mixing_code == 1 || mixing_code == 2) {
+      outcome.exit_code = mixing_code;
+      log << messages.str();
+      outcome.message = FirstError(messages.str());
+      return outcome;
+    }
+    mixing_file = mixing_options.output;
+    outcome.files[Kind("mixing")] = mixing_file;
   }
-  const std::string met = folder + "/" + row.id + ".met";
-  std::istringstream in;
-  std::ostringstream screen;
-  std::ostringstream errors;
-  common::Runtime runtime(common::Console{in, screen, errors}, {row.cards, row.mixing, met});
-  outcome.exit_code = common::RunProgram(runtime, [](common::Runtime& r) {
-    hourprep::RunState state;
-    hourprep::RunHourprep(r, state);
-  });
-  log << screen.str() << errors.str();
-  outcome.files[2] = met;
-  if (outcome.exit_code != 0) outcome.message = errors.str().empty() ? "hourprep stopped" : errors.str();
+
+  run::RunOptions options;
+  options.cards_path = cards;
+  options.mixing_path = mixing_file;
+  options.met_path = base + ".met";
+  const run::RunResult result = run::RunStationYearResult(options, messages);
+  outcome.exit_code = static_cast<int>(result.code);
+  outcome.warnings = result.warnings;
+  TakeCompleteness(result.completeness, outcome);
+  if (result.met_written) {
+    outcome.files[Kind("met")] = options.met_path;
+    outcome.days = result.days_written;
+  }
+  log << messages.str();
+  if (outcome.exit_code != 0) outcome.message = FirstError(messages.str());
   return outcome;
 }
 

@@ -1,5 +1,6 @@
 // metprep batch: the command line of the batch runner.
 #include <CLI/CLI.hpp>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -71,6 +72,12 @@ Action DefineBatch(CLI::App& command) {
       run.shard = batch::Shard{*task, *count};
     }
     run.progress = ::isatty(2) == 1;
+    // Subtle: each row allocates and frees buffers of a station-year (about
+    // a megabyte). Left to mmap and munmap, every free makes the kernel stop
+    // all workers to flush their address translations; kept in the heap,
+    // the rows reuse the memory.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     return batch::RunBatch(run, batch::RunStationYearRow, streams.out, streams.err);
   };
 }

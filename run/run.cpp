@@ -57,6 +57,7 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
   checked.diagnostics.Print(err);
   result.check_verdict = checked.verdict;
   result.warnings = checked.warnings;
+  result.completeness = checked.completeness;
   result.code = checked.code;
   if (checked.code == ExitCode::kRunTime || checked.code == ExitCode::kDataError) {
     err << "metprep run: error: no met file written: the check found " << checked.errors

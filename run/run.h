@@ -49,6 +49,7 @@ struct RunResult {
   float last_sunset = 0.0f;
   int last_julian_day = 0;
   std::size_t warnings = 0;    // the check's
+  metcore::Completeness completeness;  // the check's counts, per field and quarter
   std::string screen_path;     // where hourprep's screen text went
   std::string hourprep_report; // hourprep's run-time error report, when it gave one
 };
