@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -13,15 +14,21 @@
 
 namespace cards_test {
 
-// Header, then the day before, every day and the day after: constant
-// heights (the cards tests look at the calendar, not the heights).
+// Header, then the day before, every day and the day after, each dated
+// (year, month and day in columns 6-11): constant heights (the cards tests
+// look at the calendar, not the heights).
 inline std::string MixingHeightFile(int station, int year, double latitude, double longitude_west, int zone) {
-  const int days = year % 4 == 0 ? 366 : 365;
   char line[64];
   std::snprintf(line, sizeof line, "%05d%02d %10.1f%10.1f%2d\n", station, year % 100, latitude, longitude_west, zone);
   std::string text = line;
-  for (int day = 0; day < days + 2; ++day) {
-    std::snprintf(line, sizeof line, "%05d%02d     %5d             %5d\n", station, year % 100, 400, 1500);
+  using namespace std::chrono;
+  const sys_days first = sys_days(std::chrono::year{year} / January / 1) - days(1);
+  const sys_days last = sys_days(std::chrono::year{year + 1} / January / 1);
+  for (sys_days day = first; day <= last; day += days(1)) {
+    const year_month_day date(day);
+    std::snprintf(line, sizeof line, "%05d%02d%02u%02u %5d             %5d\n", station,
+                  static_cast<int>(date.year()) % 100, static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), 400, 1500);
     text += line;
   }
   return text;
@@ -54,6 +61,12 @@ inline HourprepRun RunHourprep(const test_support::TempDir& dir, const std::stri
     ++at;
   }
   return run;
+}
+
+// metprep check over the card file and the mixing-height file that
+// RunHourprep wrote in `dir`.
+inline test_support::ProcessResult RunCheck(const test_support::TempDir& dir, const std::string& card_file) {
+  return test_support::RunProcess(METPREP_BIN, {"check", card_file, dir.File("year.mh")});
 }
 
 // Went through the year to the end: no stop on a station, year, month or

@@ -191,6 +191,10 @@ TEST(CardsOhare1983, LedgerCountsAndHourprepAcceptsTheCardFile) {
   cards_test::ExpectRunToTheEnd(prep, 365);
   EXPECT_EQ(prep.screen.find("DATA IS MISSING"), std::string::npos);
   EXPECT_EQ(prep.screen.find("IS NOT ALLOWABLE"), std::string::npos);
+  // metprep check finds nothing to say against either file.
+  const auto check = cards_test::RunCheck(dir, dir.File("year.crd"));
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  EXPECT_EQ(check.err, "");
 }
 
 TEST(CardsPope1973, GapDuplicateAndTruncatedLine) {
@@ -259,6 +263,12 @@ TEST(CardsPope1973, GapDuplicateAndTruncatedLine) {
 
   const auto prep = cards_test::RunHourprep(dir, dir.File("year.crd"), 13714, 1973, 35.17, 79.02, 5);
   cards_test::ExpectRunToTheEnd(prep, 365);
+  // metprep check: no error, the hours hourprep skips are warnings.
+  const auto check = cards_test::RunCheck(dir, dir.File("year.crd"));
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  EXPECT_EQ(check.err.find("error:"), std::string::npos) << check.err;
+  EXPECT_NE(check.err.find("warning: hourprep skips hours 01 to 22 of 1973-10-03 (this line holds hour 23)"),
+            std::string::npos) << check.err;
 }
 
 // An ISD record built to the format: control and mandatory sections, and a
