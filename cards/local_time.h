@@ -38,7 +38,8 @@ class LocalYear {
   int DayOf(std::size_t line) const;
   // The calendar quarter (0 to 3) of that day.
   int QuarterOf(std::size_t line) const;
-  // The line of hour `hour` (1 to 23) of day `day` (0-based).
+  // The line of hour `hour` (1 to 23; 24 is the hour 00 line that closes
+  // the day) of day `day` (0-based).
   static std::size_t LineOf(int day, int hour) { return static_cast<std::size_t>(day) * 24 + static_cast<std::size_t>(hour); }
   // Month (1 to 12) and day of month of day `day` (0-based).
   std::chrono::year_month_day DateOfDay(int day) const;
