@@ -2,6 +2,7 @@
 #include "cards/run_cards.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -139,9 +140,10 @@ void WriteLedger(std::ostream& ledger, const LocalYear& year, const CardYear& ca
   }
 }
 
-std::string Percent(double fraction) {
+// "92.5 %"; padded to the table's column when `width` is set.
+std::string Percent(double fraction, int width = 0) {
   char text[16];
-  std::snprintf(text, sizeof text, "%5.1f %%", 100.0 * fraction);
+  std::snprintf(text, sizeof text, "%*.1f %%", width, 100.0 * fraction);
   return text;
 }
 
@@ -327,7 +329,7 @@ ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& 
   }
 
   summary << "metprep cards: station " << station << ", local year " << options.year << " (zone " << zone
-          << ": LST = UTC - " << zone << " h)\n";
+          << ": LST = UTC " << (zone < 0 ? "+ " : "- ") << std::abs(zone) << " h)\n";
   for (const std::string& source : primary.summaries) summary << "  source " << source << '\n';
   for (const std::string& source : backup.summaries) summary << "  backup " << source << '\n';
   summary << "  card file " << options.output << ": " << cards.written << " of " << cards.lines.size() << " lines ("
@@ -336,6 +338,7 @@ ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& 
   if (!options.ledger.empty()) summary << "  ledger " << options.ledger << '\n';
   summary << "  field           quarter  observed  interpolated  substituted  carried  absent  counted\n";
   std::string shortest;
+  std::size_t short_quarters = 0;
   for (CardField field : kJudgedFields) {
     const metcore::Field judged = CompletenessField(field);
     for (int quarter = 0; quarter < 4; ++quarter) {
@@ -348,9 +351,9 @@ ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& 
                     completeness.Of(judged, quarter, Origin::kInterpolated),
                     completeness.Of(judged, quarter, Origin::kSubstituted),
                     completeness.Of(judged, quarter, Origin::kCarried), absent,
-                    Percent(completeness.Fraction(judged, quarter)).c_str());
+                    Percent(completeness.Fraction(judged, quarter), 5).c_str());
       summary << row;
-      if (completeness.Fraction(judged, quarter) < options.min_complete) {
+      if (completeness.Fraction(judged, quarter) < options.min_complete && ++short_quarters <= 3) {
         if (!shortest.empty()) shortest += ", ";
         shortest += std::string(metcore::FieldName(judged)) + " in quarter " + std::to_string(quarter + 1) + " (" +
                     Percent(completeness.Fraction(judged, quarter)) + ")";
@@ -359,14 +362,15 @@ ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& 
   }
   const std::string needed = Percent(options.min_complete);
   if (completeness.Complete(options.min_complete)) {
-    summary << "  complete: every field observed, interpolated or substituted in at least" << needed
+    summary << "  complete: every field observed, interpolated or substituted in at least " << needed
             << " of the hours of every quarter\n";
     return finish(ExitCode::kDone);
   }
-  summary << "  incomplete: " << shortest << "; at least" << needed << " needed\n";
+  if (short_quarters > 3) shortest += " and " + std::to_string(short_quarters - 3) + " more quarters";
+  summary << "  incomplete: " << shortest << "; at least " << needed << " needed\n";
   diagnostics.Error(Location{options.output, 0, 0},
-                    "the year is incomplete: " + shortest + " observed, interpolated or substituted, at least" + needed +
-                        " needed; the card file is written, see the ledger for the hours",
+                    "the year is incomplete: " + shortest + " observed, interpolated or substituted, under the " +
+                        needed + " needed; the card file is written, the ledger shows each hour",
                     ExitCode::kIncomplete);
   return finish(ExitCode::kIncomplete);
 }

@@ -402,3 +402,45 @@ TEST(CardsThreads, StationYearsSideBySideGiveTheSameBytes) {
 
 }  // namespace
 }  // namespace cards
+
+namespace cards {
+namespace {
+
+// The other samples: a few weeks or a few rows of a year each. Every line
+// reads, the ledger has a row for every line of the year, the year is
+// incomplete (exit 3), and hourprep still goes through the card file.
+TEST(CardsOtherSamples, EachFormatConvertsAndHourprepGoesThrough) {
+  struct Row {
+    const char* file;
+    int year;
+    std::optional<int> zone, station;
+    int hourprep_zone;
+    const char* format;
+  };
+  const Row rows[] = {
+      // A portable station with placeholder coordinates and no WBAN.
+      {"isd-csv/ropensci-archive_isdparser_00702699999.csv", 2017, 0, 7026, 0, "(global-hourly CSV): 6843 lines, 0 malformed"},
+      {"ghcnh/akrherz_pyIEM_GHCNh_USW00024135_por.psv", 2025, std::nullopt, std::nullopt, 7, "(GHCNh PSV): 5 lines, 0 malformed"},
+      {"ghcnh/akrherz_pyIEM_GHCNh_USW00026442_por.psv", 2005, std::nullopt, std::nullopt, 10, "(GHCNh PSV): 1 lines, 0 malformed"},
+      // Hyderabad: no coordinates in the download; 78.5 E is 5 hours ahead.
+      {"metar/ropensci_riem_asos.py-20bff1.txt", 2014, -5, 43128, -5, "(IEM ASOS download): 414 lines, 0 malformed"},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    CardsOptions options = Options({std::string(SAMPLES_DIR) + "/" + row.file}, row.year, dir);
+    options.zone = row.zone;
+    options.station = row.station;
+    const CardsRun run = Cards(options);
+    EXPECT_EQ(run.code, ExitCode::kIncomplete) << row.file << run.err;
+    EXPECT_NE(run.out.find(row.format), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    const Ledger ledger(ReadFile(dir.File("year.csv")));
+    EXPECT_EQ(ledger.rows.size(), row.year % 4 == 0 ? 8785u : 8761u) << row.file;
+    const auto prep = cards_test::RunHourprep(dir, dir.File("year.crd"), row.station.value_or(0), row.year, 40.0,
+                                              15.0 * row.hourprep_zone, row.hourprep_zone);
+    cards_test::ExpectRunToTheEnd(prep, row.year % 4 == 0 ? 366 : 365);
+  }
+}
+
+}  // namespace
+}  // namespace cards
