@@ -219,10 +219,11 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
   }
 
   // Counts, and the completeness rule.
+  int quarter = 0;
   for (std::size_t row = 0; row < rows; ++row) {
     const LedgerRow& slot = result.ledger[row];
     if (slot.card_line != 0) ++result.lines_present;
-    const int quarter = calendar.QuarterOfRow(row);
+    if (row % 24 == 1) quarter = calendar.QuarterOfRow(row);
     for (std::size_t f = 0; f < kHourFieldCount; ++f) {
       ++result.origin_counts[f][static_cast<std::size_t>(slot.origins[f])];
       if (kCounted[f]) result.completeness.Count(kCompletenessField[f], quarter, slot.origins[f]);
@@ -290,9 +291,11 @@ void WriteLedger(const CheckResult& result, std::ostream& out) {
   out << "date,hour,card_line,card_fault";
   for (std::string_view name : metcore::kHourFields) out << ',' << name << ',' << name << "_origin";
   out << '\n';
+  std::string date;
   for (std::size_t row = 0; row < result.ledger.size(); ++row) {
     const LedgerRow& slot = result.ledger[row];
-    out << DateOfRow(calendar, row) << ',' << TwoDigits(static_cast<int>(row % 24)) << ',';
+    if (row % 24 == 0) date = DateOfRow(calendar, row);
+    out << date << ',' << TwoDigits(static_cast<int>(row % 24)) << ',';
     if (slot.card_line != 0) out << slot.card_line;
     out << ',' << metcore::CsvField(slot.fault);
     for (std::size_t f = 0; f < kHourFieldCount; ++f) {
