@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole chain on the bundled sample year: unpakr's edit option,
-# unpakr's expansion option, hourprep, daylist, then metprep's table, joint
-# frequency, wind roses and report of the met file. Outputs go to BUILD/demo.
+# unpakr's expansion option, hourprep, daylist, metprep check and run, then
+# metprep's table, joint frequency, wind roses and report of the met file.
+# Outputs go to BUILD/demo.
 set -euo pipefail
 build=${1:-build}
 bin=$build/bin
@@ -18,6 +19,14 @@ echo "== hourprep: hourly met file"
 "$bin/hourprep" "$out/sample_1989.cd144" "$examples/sample_1989.mh" "$out/sample_1989.met" > "$out/hourprep.txt"
 echo "== daylist: listing"
 "$bin/daylist" "$out/sample_1989.met" > "$out/listing.txt"
+echo "== metprep check: the hour ledger and the verdict"
+"$bin/metprep" check "$out/sample_1989.cd144" "$examples/sample_1989.mh" --ledger "$out/sample_1989_ledger.csv" \
+  > "$out/check.txt"
+sed 's/^/  /' "$out/check.txt"
+echo "== metprep run: the check, then hourprep in-process, with the per-hour trace"
+"$bin/metprep" run "$out/sample_1989.cd144" "$examples/sample_1989.mh" -o "$out/sample_1989_run.met" \
+  --trace "$out/sample_1989_trace.csv" | sed 's/^/  /'
+cmp "$out/sample_1989_run.met" "$out/sample_1989.met" && echo "  the met file of metprep run equals hourprep's byte for byte"
 echo "== metprep csv, star, rose, report: the met file as a table, a joint frequency, wind roses, a page"
 met=$out/sample_1989.met
 "$bin/metprep" csv "$met" -o "$out/sample_1989.csv"
@@ -29,6 +38,7 @@ met=$out/sample_1989.met
 echo
 echo "Outputs in $out:"
 for f in edit_report.txt expansion.txt sample_1989.cd144 hourprep.txt sample_1989.met listing.txt \
+  check.txt sample_1989_ledger.csv sample_1989_run.met sample_1989_run.txt sample_1989_trace.csv \
   sample_1989.csv sample_1989_star.txt sample_1989_rose.svg sample_1989_rose_stability.svg sample_1989_report.html; do
   printf '  %-32s %9d bytes\n' "$f" "$(wc -c < "$out/$f")"
 done
