@@ -94,6 +94,16 @@ ReportKind KindFromReportType(std::string_view type) {
   return ReportKind::kOther;
 }
 
+void SetKindFromReportType(Observation& o) {
+  if (o.report_type.empty() || o.report_type == "99999") {
+    o.report_type.clear();
+    o.kind = ReportKind::kOther;
+    o.kind_inferred = true;
+    return;
+  }
+  o.kind = KindFromReportType(o.report_type);
+}
+
 void InferReportKinds(std::vector<Observation>& observations) {
   std::array<std::size_t, 60> count{};
   for (const Observation& o : observations) {
@@ -106,7 +116,7 @@ void InferReportKinds(std::vector<Observation>& observations) {
     if (!o.kind_inferred || o.kind != ReportKind::kOther) continue;
     auto minutes = std::chrono::floor<std::chrono::hours>(o.utc);
     std::size_t n = count[static_cast<std::size_t>((o.utc - minutes).count())];
-    bool usual = 2 * n >= most;
+    bool usual = 2 * n > most;
     o.kind = usual ? ReportKind::kRoutine : ReportKind::kSpecial;
     o.report_type = usual ? "METAR" : "SPECI";
   }

@@ -52,10 +52,14 @@ bool IsdQualityRejects(char code);
 // "SAO-Airway"). Merged hourly types rank as routine; unknown types kOther.
 ReportKind KindFromReportType(std::string_view type);
 
+// Sets kind from report_type; a type not given (empty, or ISD's 99999)
+// leaves the kind to InferReportKinds (kind_inferred).
+void SetKindFromReportType(Observation& observation);
+
 // Where the source names no report type: each observation with
 // kind_inferred set and kind kOther gets kRoutine when its minute is one of
 // the station's usual minutes (the most frequent minute among them, and every
-// minute at least half as frequent), else kSpecial.
+// minute more than half as frequent), else kSpecial.
 void InferReportKinds(std::vector<Observation>& observations);
 
 // Sets a value read from a source: observed, or rejected (and counted) when

@@ -209,7 +209,7 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
       break;
     }
   }
-  o.kind = KindFromReportType(o.report_type);
+  SetKindFromReportType(o);
 
   // Temperature, deg C with one decimal.
   if (std::string_view t = row.value(c.temperature); !IsMissing(t)) {
@@ -373,6 +373,7 @@ void ReadGhcnh(std::string_view text, const std::string& name, metcore::Diagnost
     o.line = number;
     read.observations.push_back(std::move(o));
   }
+  InferReportKinds(read.observations);
 }
 
 }  // namespace sources

@@ -151,7 +151,7 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
   o.elevation = Coordinate(Field(f, c.elevation));
   DropPlaceholderCoordinates(o);
   o.report_type = std::string(Field(f, c.report_type));
-  o.kind = KindFromReportType(o.report_type);
+  SetKindFromReportType(o);
 
   if (std::string_view wnd = Field(f, c.wnd); !wnd.empty()) {
     std::array<std::string_view, 5> w;
@@ -234,6 +234,7 @@ void ReadGlobalHourly(std::string_view text, const std::string& name, metcore::D
     o.line = number;
     read.observations.push_back(std::move(o));
   }
+  InferReportKinds(read.observations);
 }
 
 }  // namespace sources

@@ -187,7 +187,39 @@ bool IdentifyIem(std::string_view text) {
   return columns && StartsWithIgnoreCase(Trim(header), "station") && columns->valid == 1;
 }
 
+namespace {
+
+// The zone a "#DEBUG: Time Zone -> NAME" line names, or nothing.
+std::optional<std::pair<std::string_view, std::size_t>> DebugTimeZone(std::string_view text) {
+  LineCursor lines(text);
+  std::string_view line;
+  std::size_t number = 0;
+  while (lines.Next(line, number)) {
+    if (line.empty() || line.front() != '#') {
+      if (IsBlank(line)) continue;
+      return std::nullopt;
+    }
+    std::size_t arrow = line.find("->");
+    if (line.find("Time Zone") != std::string_view::npos && arrow != std::string_view::npos)
+      return std::make_pair(Trim(line.substr(arrow + 2)), number);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 void ReadIem(std::string_view text, const std::string& name, metcore::Diagnostics& diagnostics, SourceRead& read) {
+  // Times in a named zone are civil times, with daylight saving: they cannot
+  // be taken as UTC.
+  if (auto zone = DebugTimeZone(text)) {
+    if (!EqualsIgnoreCase(zone->first, "UTC") && !EqualsIgnoreCase(zone->first, "Etc/UTC") &&
+        !EqualsIgnoreCase(zone->first, "GMT")) {
+      read.error = "the download's times are in the zone " + std::string(zone->first) + ", not UTC";
+      diagnostics.Error({name, zone->second, 0}, read.error + "; download it again with tz=Etc/UTC",
+                        metcore::ExitCode::kRunTime);
+      return;
+    }
+  }
   std::size_t header_number = 0;
   std::string_view header = HeaderLine(text, &header_number);
   auto columns = FindColumns(header);

@@ -3,6 +3,8 @@
 // for), `#` lines skipped, `M` (or empty, or null) for missing. Values are
 // already in deg F, knots and feet. Rows carry no report type: the METAR
 // text in the `metar` column tells specials (SPECI) and calm from variable.
+// Times are taken as UTC (the service's default); a download whose #DEBUG
+// lines name another time zone is refused.
 #pragma once
 
 #include <string>

@@ -115,7 +115,7 @@ bool ReadRecord(std::string_view line, Observation& o, std::size_t& rejected, st
   if (elevation && *elevation != 9999) o.elevation = static_cast<double>(*elevation);
   DropPlaceholderCoordinates(o);
   o.report_type = std::string(Trim(Columns(line, 42, 46)));
-  o.kind = KindFromReportType(o.report_type);
+  SetKindFromReportType(o);
 
   IsdWindFields wind{Columns(line, 61, 63), Columns(line, 64, 64), Columns(line, 65, 65), Columns(line, 66, 69),
                      Columns(line, 70, 70)};
@@ -177,6 +177,7 @@ void ReadIsd(std::string_view text, const std::string& name, metcore::Diagnostic
     o.line = number;
     read.observations.push_back(std::move(o));
   }
+  InferReportKinds(read.observations);
 }
 
 }  // namespace sources

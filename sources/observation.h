@@ -57,10 +57,10 @@ struct Observation {
   std::string report_type;  // as written in the source ("FM-15", "SAO", ...)
   ReportKind kind = ReportKind::kOther;
   // True where the source names no report type (IEM rows, METAR lines without
-  // the METAR or SPECI keyword): then a report whose text starts with SPECI is
+  // the METAR or SPECI keyword, an ISD type 99999 or an empty one): then a report whose text starts with SPECI is
   // kSpecial, and otherwise the reader looks at the minutes of the file's
   // reports: those at the station's usual minute (the most frequent one, and
-  // any minute at least half as frequent) are kRoutine, the others kSpecial.
+  // any minute more than half as frequent) are kRoutine, the others kSpecial.
   // report_type is then "METAR" or "SPECI" as so decided.
   bool kind_inferred = false;
 

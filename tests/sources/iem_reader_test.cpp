@@ -94,6 +94,16 @@ TEST(IemReader, ValuesBelowZeroWhereNoneCanBeAreRejected) {
   EXPECT_EQ(r.read.rejected_qc, 2u);
 }
 
+TEST(IemReader, DownloadInCivilTimeIsRefused) {
+  Read r = ReadText("#DEBUG: Format Typ    -> comma\n#DEBUG: Time Zone     -> America/Chicago\n"
+                    "station,valid,tmpf\nDSM,2024-07-01 00:54,80.00\n");
+  EXPECT_EQ(r.read.format, sources::Format::kIemAsos);
+  EXPECT_NE(r.read.error.find("America/Chicago"), std::string::npos);
+  EXPECT_TRUE(r.read.observations.empty());
+  ASSERT_EQ(r.diagnostics.messages().size(), 1u);
+  EXPECT_EQ(r.diagnostics.messages()[0].where.line, 2u);
+}
+
 TEST(IemReader, TheSampleDownloadReadsWithoutMalformedRows) {
   std::string path = std::string(SAMPLES_DIR) + "/metar/ropensci_riem_asos.py-20bff1.txt";
   if (!test_support::FileExists(path)) GTEST_SKIP() << "samples not present";

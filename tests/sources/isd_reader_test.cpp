@@ -231,6 +231,25 @@ TEST(IsdReader, StationTimeAndReportType) {
   EXPECT_FALSE(missing.elevation.has_value());
 }
 
+TEST(IsdReader, MissingReportTypeIsDecidedByTheMinute) {
+  // EDITED from kOhare1 and kOhare4: report type 99999, times 00:00, 01:00
+  // and 01:17.
+  auto untyped = [](std::string line, const char* time) {
+    line.replace(41, 5, "99999");
+    line.replace(23, 4, time);
+    return line;
+  };
+  metcore::Diagnostics diagnostics;
+  auto read = sources::ReadSourceText(untyped(kOhare1, "0000") + "\n" + untyped(kOhare4, "0100") + "\n" +
+                                          untyped(kOhare4, "0117") + "\n",
+                                      "t.isd", {}, diagnostics);
+  ASSERT_EQ(read.observations.size(), 3u);
+  EXPECT_EQ(read.observations[0].kind, sources::ReportKind::kRoutine);
+  EXPECT_EQ(read.observations[1].kind, sources::ReportKind::kRoutine);
+  EXPECT_EQ(read.observations[2].kind, sources::ReportKind::kSpecial);
+  EXPECT_TRUE(read.observations[2].kind_inferred);
+}
+
 TEST(IsdReader, RejectedValuesAreCounted) {
   metcore::Diagnostics diagnostics;
   auto read = sources::ReadSourceText(kOhare3572 + "\n" + kPope4126 + "\n" + HundredKnots() + "\n" + kOhare1 + "\n",
