@@ -553,4 +553,29 @@ TEST_F(HourprepFaults, ScreenOnAClosedPipe) {
   EXPECT_EQ(left.back(), '\x82');
 }
 
+TEST_F(HourprepFaults, MetFileOnAPipeWhoseReaderHasGone) {
+  // The met file is a FIFO whose reader opens it and goes away at once; the
+  // surface file a FIFO too, fed its first lines before and the rest after,
+  // so that the met file's first write comes after the reader has gone. A
+  // write that cannot be completed, as on a full disk; not a kill by SIGPIPE.
+  const std::string surface_fifo = dir_.File("sfc.fifo"), met_fifo = dir_.File("met.fifo");
+  ASSERT_EQ(::mkfifo(surface_fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(met_fifo.c_str(), 0600), 0);
+  const std::vector<std::string> cards = Cards(2);
+  Child child(HOURPREP_BIN, {surface_fifo, mixing_, met_fifo}, dir_.path(), "/dev/null");
+  int feed = ::open(surface_fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  Feed(feed, Join(std::vector<std::string>(cards.begin(), cards.begin() + 2)));
+  int reader = ::open(met_fifo.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ::close(reader);
+  Feed(feed, Join(std::vector<std::string>(cards.begin() + 2, cards.end())));
+  ::close(feed);
+  ChildResult result = child.Wait();
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, Report("F6422", "WRITE", met_fifo, "no space left on device"));
+  EXPECT_EQ(result.out, StartOfRun());
+}
+
 }  // namespace
