@@ -275,6 +275,15 @@ TEST_F(ViennaTest, FullYearFileThatHourprepReads) {
   EXPECT_EQ(run.out.find("MISSING"), std::string::npos) << run.out;
   // A year file: 1 + 18 + 696 x 365 + 1 bytes.
   EXPECT_EQ(test_support::ReadFile(dir_->File("vienna.met")).size(), 254060u);
+
+  // metprep check finds no error in the pair: the file's layout, dates and
+  // station agree with the card file. (It cannot see which days were
+  // carried: the mixing-height file has no origins; the incompleteness is
+  // mixing's own exit code 3 and its ledger.)
+  auto check = test_support::RunProcess(METPREP_BIN, {"check", dir_->File("vienna.crd"), dir_->File("vienna.mh")});
+  EXPECT_EQ(check.exit_code, 0) << check.err;
+  EXPECT_EQ(check.err.find(": error:"), std::string::npos) << check.err;
+  EXPECT_NE(check.out.find("367 daily lines of the 367 the year needs"), std::string::npos) << check.out;
 }
 
 }  // namespace
