@@ -12,6 +12,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mixing/card_temperatures.h"
@@ -310,6 +311,36 @@ TEST_F(ViennaTest, CommandLine) {
   EXPECT_EQ(usage.exit_code, 1);
   EXPECT_NE(usage.err.find("metprep mixing: error:"), std::string::npos) << usage.err;
   EXPECT_FALSE(test_support::FileExists(dir_->File("x.mh")));
+}
+
+// Side by side in threads, as a batch runs station-years: each run gives
+// the file and ledger of the run alone.
+TEST_F(ViennaTest, RunsSideBySide) {
+  constexpr int kRuns = 4;
+  std::vector<metcore::ExitCode> codes(kRuns);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kRuns; ++i) {
+    threads.emplace_back([i, &codes] {
+      MixingOptions options;
+      options.soundings = {kVienna};
+      options.cards = dir_->File("vienna.crd");
+      options.latitude = 48.25;
+      options.longitude = -16.36;
+      options.zone = -1;
+      options.output = dir_->File("thread" + std::to_string(i) + ".mh");
+      options.ledger = dir_->File("thread" + std::to_string(i) + ".csv");
+      std::ostringstream out, err;
+      codes[static_cast<std::size_t>(i)] = RunMixing(options, out, err);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kRuns; ++i) {
+    EXPECT_EQ(codes[static_cast<std::size_t>(i)], metcore::ExitCode::kIncomplete);
+    EXPECT_EQ(test_support::ReadFile(dir_->File("thread" + std::to_string(i) + ".mh")),
+              test_support::ReadFile(dir_->File("vienna.mh")));
+    EXPECT_EQ(test_support::ReadFile(dir_->File("thread" + std::to_string(i) + ".csv")),
+              test_support::ReadFile(dir_->File("vienna.csv")));
+  }
 }
 
 }  // namespace
