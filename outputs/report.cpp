@@ -58,7 +58,8 @@ std::optional<metcore::Field> LedgerField(std::string_view column) {
   if (column == "temperature_origin") return metcore::Field::kTemperature;
   if (column == "wind_speed_origin") return metcore::Field::kWindSpeed;
   if (column == "wind_direction_origin") return metcore::Field::kWindDirection;
-  if (column == "opaque_cover_origin") return metcore::Field::kCloudCover;
+  // The total cover is the one the rule judges, as metprep cards counts it.
+  if (column == "total_cover_origin") return metcore::Field::kCloudCover;
   if (column == "ceiling_origin") return metcore::Field::kCeiling;
   if (column == "morning_origin" || column == "afternoon_origin") return metcore::Field::kMixingHeight;
   return std::nullopt;
@@ -66,12 +67,14 @@ std::optional<metcore::Field> LedgerField(std::string_view column) {
 
 }  // namespace
 
-void CountLedger(const std::string& text, const std::string& name, metcore::Completeness& completeness,
+void CountLedger(const std::string& text, const std::string& name, int year, metcore::Completeness& completeness,
                  metcore::Diagnostics& diagnostics) {
   std::size_t line_number = 0;
   std::size_t at = 0;
   std::size_t date_column = 0;
+  std::optional<std::size_t> hour_column;
   std::size_t columns = 0;
+  std::size_t in_year = 0, outside = 0;
   std::vector<std::pair<std::size_t, metcore::Field>> origins;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
@@ -94,6 +97,8 @@ void CountLedger(const std::string& text, const std::string& name, metcore::Comp
         return;
       }
       date_column = static_cast<std::size_t>(date - fields.begin());
+      const auto hour = std::find(fields.begin(), fields.end(), "hour");
+      if (hour != fields.end()) hour_column = static_cast<std::size_t>(hour - fields.begin());
       columns = fields.size();
       continue;
     }
@@ -103,13 +108,26 @@ void CountLedger(const std::string& text, const std::string& name, metcore::Comp
       return;
     }
     const std::string& date = fields[date_column];
-    const bool date_ok = date.size() == 10 && date[4] == '-' && date[7] == '-' &&
-                         std::all_of(date.begin() + 5, date.begin() + 7, [](char c) { return c >= '0' && c <= '9'; });
-    const int month = date_ok ? (date[5] - '0') * 10 + (date[6] - '0') : 0;
-    if (month < 1 || month > 12) {
+    bool date_ok = date.size() == 10 && date[4] == '-' && date[7] == '-';
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) date_ok = date_ok && date[i] >= '0' && date[i] <= '9';
+    const int row_year = date_ok ? std::stoi(date.substr(0, 4)) : 0;
+    int month = date_ok ? std::stoi(date.substr(5, 2)) : 0;
+    const int day_of_month = date_ok ? std::stoi(date.substr(8, 2)) : 0;
+    if (month < 1 || month > 12 || day_of_month < 1 || day_of_month > 31) {
       diagnostics.Error({name, line_number, 0}, "the date \"" + date + "\" is not YYYY-MM-DD; the ledger is damaged");
       return;
     }
+    if (hour_column) {
+      // An hour 00 line closes the day before, except the one that opens
+      // the year; the day before a month's first is in the month before.
+      const bool opening = row_year == year && month == 1 && day_of_month == 1;
+      const bool closing = row_year == year + 1 && month == 1 && day_of_month == 1 && fields[*hour_column] == "00";
+      if (row_year != year && !closing) ++outside;
+      if (fields[*hour_column] == "00" && !opening && day_of_month == 1) month = month == 1 ? 12 : month - 1;
+    } else if (row_year != year) {
+      continue;  // the days before and after the year that the mixing-height file holds
+    }
+    ++in_year;
     // A day of the mixing-height ledger counts when both of its heights do.
     std::optional<metcore::Origin> mixing;
     for (const auto& [column, field] : origins) {
@@ -128,6 +146,11 @@ void CountLedger(const std::string& text, const std::string& name, metcore::Comp
       }
     }
     if (mixing) completeness.Count(metcore::Field::kMixingHeight, (month - 1) / 3, *mixing);
+  }
+  if (outside > 0 || (in_year == 0 && !origins.empty())) {
+    diagnostics.Warning({name, 0, 0}, fmt::format("{} rows dated outside {}, the met file's year; is this the ledger "
+                                                  "of the same station-year?",
+                                                  outside > 0 ? std::to_string(outside) : "all", year));
   }
 }
 
@@ -535,7 +558,7 @@ metcore::ExitCode RunReport(const ReportOptions& options, std::istream& in, std:
       diagnostics.Error({ledger, 0, 0}, text.error, metcore::ExitCode::kRunTime);
       continue;
     }
-    CountLedger(text.text, ledger, completeness, diagnostics);
+    if (met) CountLedger(text.text, ledger, FullYear(met->days.empty() ? met->header.surface_year : met->days.front().JYR, std::nullopt), completeness, diagnostics);
   }
   if (met && diagnostics.errors() == 0) {
     ReportInputs inputs{*met, options.ledgers.empty() ? nullptr : &completeness, options.ledgers};

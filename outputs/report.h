@@ -14,9 +14,13 @@
 namespace outputs {
 
 // Counts of the ledger files of `cards` and `mixing` towards the
-// completeness rule: per field and quarter, each row by its date's month.
-// A row that is not of the ledger schema is an error naming its line.
-void CountLedger(const std::string& text, const std::string& name, metcore::Completeness& completeness,
+// completeness rule, as those subcommands count them: per field and
+// quarter; an hour line by the day hourprep gives it (an hour 00 line
+// closes the day before, but for the opening one), a day of mixing heights
+// by its date when it is in `year`, counted when both heights count; cloud
+// cover is the total cover. A row that is not of the ledger schema is an
+// error naming its line.
+void CountLedger(const std::string& text, const std::string& name, int year, metcore::Completeness& completeness,
                  metcore::Diagnostics& diagnostics);
 
 // The hour-of-day, month and season summaries that the page draws; hours

@@ -207,24 +207,50 @@ TEST(Rose, MonthsChooseTheDaysByTheirMonth) {
 }
 
 TEST(Report, CompletenessFromLedgers) {
-  // An hour ledger with one quarter short of temperatures, and a mixing ledger.
-  std::string hours = "date,hour,line,ceiling,ceiling_origin,wind_direction,wind_direction_origin,wind_speed,"
+  // An hour ledger with one quarter short of temperatures, and a mixing
+  // ledger with the day before and the day after the year.
+  std::string hours = "date,hour,card_line,ceiling,ceiling_origin,wind_direction,wind_direction_origin,wind_speed,"
                       "wind_speed_origin,temperature,temperature_origin,total_cover,total_cover_origin,opaque_cover,"
                       "opaque_cover_origin\n";
-  for (int i = 0; i < 10; ++i) {
-    hours += "1989-01-0" + std::to_string(i % 9 + 1) + ",0" + std::to_string(i % 10) + ",\"12, a\",050,observed,27,"
-             "observed,10,observed,55," + (i < 8 ? "observed" : "carried") + ",5,observed,5,interpolated\n";
-  }
-  std::string mixing = "date,sounding,morning,morning_origin,afternoon,afternoon_origin\n"
-                       "1989-07-01,x,500,computed,1500,no-sounding\n1989-07-02,x,500,computed,1500,computed\n";
+  auto row = [&](const std::string& date, const std::string& hour, const char* temperature, const char* opaque) {
+    hours += date + "," + hour + ",\"12, a\",050,observed,27,observed,10,observed,55," + temperature +
+             ",5,observed,5," + opaque + "\n";
+  };
+  row("1989-01-01", "00", "observed", "blank");  // opens the year: January
+  for (int i = 1; i < 8; ++i) row("1989-01-0" + std::to_string(i), "0" + std::to_string(i), "observed", "blank");
+  row("1989-02-01", "05", "carried", "blank");
+  row("1989-04-01", "00", "carried", "blank");   // closes 31 March
+  row("1989-04-01", "01", "observed", "blank");
+  row("1990-01-01", "00", "absent", "blank");    // closes 31 December
+  std::string mixing = "date,launch,morning,morning_origin,afternoon,afternoon_origin\n"
+                       "1988-12-31,x,500,computed,1500,no-sounding\n"
+                       "1989-07-01,x,500,computed,1500,no-sounding\n1989-07-02,x,500,computed,1500,computed\n"
+                       "1990-01-01,x,500,computed,1500,no-sounding\n";
   metcore::Completeness completeness;
   metcore::Diagnostics diagnostics;
-  CountLedger(hours, "hours.csv", completeness, diagnostics);
-  CountLedger(mixing, "mixing.csv", completeness, diagnostics);
-  ASSERT_EQ(diagnostics.errors(), 0u);
+  CountLedger(hours, "hours.csv", 1989, completeness, diagnostics);
+  CountLedger(mixing, "mixing.csv", 1989, completeness, diagnostics);
+  EXPECT_TRUE(diagnostics.messages().empty());
+  EXPECT_EQ(completeness.Total(metcore::Field::kTemperature, 0), 10u);
   EXPECT_DOUBLE_EQ(completeness.Fraction(metcore::Field::kTemperature, 0), 0.8);
+  EXPECT_EQ(completeness.Total(metcore::Field::kTemperature, 1), 1u);
+  EXPECT_DOUBLE_EQ(completeness.Fraction(metcore::Field::kTemperature, 3), 0.0);
+  // Cloud cover is judged by the total cover, whatever the opaque cover.
   EXPECT_DOUBLE_EQ(completeness.Fraction(metcore::Field::kCloudCover, 0), 1.0);
+  EXPECT_EQ(completeness.Total(metcore::Field::kMixingHeight, 0), 0u);
+  EXPECT_EQ(completeness.Total(metcore::Field::kMixingHeight, 3), 0u);
   EXPECT_DOUBLE_EQ(completeness.Fraction(metcore::Field::kMixingHeight, 2), 0.5);
+
+  // A ledger of another year is counted, with a warning.
+  metcore::Diagnostics other_year;
+  metcore::Completeness other;
+  CountLedger(mixing, "mixing.csv", 1991, other, other_year);
+  CountLedger(hours, "hours.csv", 1991, other, other_year);
+  ASSERT_EQ(other_year.warnings(), 2u);
+  EXPECT_EQ(metcore::FormatMessage(other_year.messages()[0]),
+            "mixing.csv: warning: all rows dated outside 1991, the met file's year; is this the ledger of the same "
+            "station-year?");
+  EXPECT_NE(other_year.messages()[1].text.find("12 rows dated outside 1991"), std::string::npos);
 
   MetFile met = KnownCells();
   const std::string page = ReportHtml({met, &completeness, {"hours.csv", "mixing.csv"}});
@@ -239,10 +265,11 @@ TEST(Report, CompletenessFromLedgers) {
   for (const Bad& bad : {Bad{"a,b\n1,2\n", "hours.csv:1: error: not a ledger"},
                          {"date,temperature_origin\n1989-01-01,guessed\n", "hours.csv:2: error: \"guessed\""},
                          {"date,temperature_origin\n1989-01-01\n", "hours.csv:2: error: 1 fields where"},
-                         {"date,temperature_origin\n\n1989-13-01,observed\n", "hours.csv:3: error: the date"}}) {
+                         {"date,temperature_origin\n\n1989-13-01,observed\n", "hours.csv:3: error: the date"},
+                         {"date,temperature_origin\n----------,observed\n", "hours.csv:2: error: the date"}}) {
     metcore::Diagnostics found;
     metcore::Completeness ignored;
-    CountLedger(bad.text, "hours.csv", ignored, found);
+    CountLedger(bad.text, "hours.csv", 1989, ignored, found);
     ASSERT_EQ(found.messages().size(), 1u) << bad.text;
     EXPECT_EQ(metcore::FormatMessage(found.messages()[0]).rfind(bad.says, 0), 0u)
         << metcore::FormatMessage(found.messages()[0]);
