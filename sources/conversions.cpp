@@ -45,7 +45,8 @@ std::optional<int> TenthsFromOktaCode(int code) {
 }
 
 bool OktaCodeIsCeiling(int code) {
-  return (code >= 5 && code <= 9) || (code >= 14 && code <= 19);
+  // Thin broken (14) and thin overcast (17) layers are no ceiling.
+  return (code >= 5 && code <= 9) || code == 15 || code == 16 || code == 18 || code == 19;
 }
 
 std::optional<int> OktaCodeFromAmount(std::string_view amount) {

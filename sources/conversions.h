@@ -36,7 +36,7 @@ double HundredsOfFeetFromMetres(double metres);    // m / 30.48
 // Nothing for 10 (partial obscuration), 99 and anything else.
 std::optional<int> TenthsFromOktaCode(int code);
 // Whether an okta code makes a layer a ceiling (5/8 or more, obscured, or a
-// broken or overcast category).
+// broken or overcast category that is not thin).
 bool OktaCodeIsCeiling(int code);
 // The okta code of a METAR sky amount (FEW 02, SCT 04, BKN 07, OVC 08,
 // VV 09, SKC/CLR 00); nothing for other text.

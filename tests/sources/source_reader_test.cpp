@@ -2,6 +2,9 @@
 // files that cannot be read, and every sample read by its own reader.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "sources/conversions.h"
 #include "tests/sources/reader_test_support.h"
 
 namespace {
@@ -72,6 +75,50 @@ TEST(SourceReader, TruncatedIsdFixtureNamesItsLine) {
 TEST(SourceReader, EmptyInputIsUnknownContent) {
   Read r = ReadText("");
   EXPECT_FALSE(r.read.error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Conversions, OktaCodesToTenths) {
+  // Table A: the lower value where a code spans two (02, 06); 09 obscured
+  // is 10; 10 (partial obscuration) and 99 give none; 11-19 by category.
+  const std::vector<std::pair<int, std::optional<int>>> table = {
+      {0, 0},  {1, 1},   {2, 2},   {3, 4},   {4, 5},   {5, 6},   {6, 7},   {7, 9},  {8, 10},
+      {9, 10}, {10, {}}, {11, 5},  {13, 5},  {14, 9},  {16, 9},  {17, 10}, {19, 10}, {99, {}}, {20, {}}};
+  for (const auto& [code, tenths] : table) EXPECT_EQ(sources::TenthsFromOktaCode(code), tenths) << code;
+  EXPECT_TRUE(sources::OktaCodeIsCeiling(7));
+  EXPECT_TRUE(sources::OktaCodeIsCeiling(9));
+  EXPECT_FALSE(sources::OktaCodeIsCeiling(4));
+  EXPECT_FALSE(sources::OktaCodeIsCeiling(17));  // thin overcast
+  EXPECT_TRUE(sources::OktaCodeIsCeiling(18));
+}
+
+TEST(Conversions, UnitsAsTheFormatNotesGiveThem) {
+  EXPECT_EQ(sources::FahrenheitFromTenthsCelsius(25), 36.5);
+  EXPECT_EQ(sources::FahrenheitFromTenthsCelsius(-175), 0.5);
+  EXPECT_EQ(sources::FahrenheitFromTenthsCelsius(-400), -40.0);
+  EXPECT_DOUBLE_EQ(sources::KnotsFromTenthsMetresPerSecond(15), 2.9157667386609072);
+  EXPECT_DOUBLE_EQ(sources::HundredsOfFeetFromMetres(579), 18.996062992125985);  // 1,900 ft
+  // Rounding ISD's tenths of m/s recovers every whole knot 0-199.
+  for (int knots = 0; knots < 200; ++knots) {
+    int tenths = static_cast<int>(std::lround(knots * 1852.0 / 360.0));
+    EXPECT_EQ(std::lround(sources::KnotsFromTenthsMetresPerSecond(tenths)), knots) << knots;
+  }
+}
+
+TEST(Conversions, ReportTypesRank) {
+  using sources::ReportKind;
+  const std::vector<std::pair<std::string_view, ReportKind>> table = {
+      {"FM-15", ReportKind::kRoutine},      {"FM15", ReportKind::kRoutine},  {"FM15-METAR", ReportKind::kRoutine},
+      {"SAO", ReportKind::kRoutine},        {"SAO-Airway", ReportKind::kRoutine}, {"SY-SA", ReportKind::kRoutine},
+      {"SY-AU", ReportKind::kRoutine},      {"SY-MT", ReportKind::kRoutine}, {"SA-AU", ReportKind::kRoutine},
+      {"S-S-A", ReportKind::kRoutine},      {"SSA", ReportKind::kRoutine},   {"AUTO", ReportKind::kRoutine},
+      {"FM-12", ReportKind::kSynoptic},     {"FM12", ReportKind::kSynoptic}, {"FM-16", ReportKind::kSpecial},
+      {"FM16-SPECI", ReportKind::kSpecial}, {"SAOSP", ReportKind::kSpecial}, {"SOD", ReportKind::kOther},
+      {"SOM", ReportKind::kOther},          {"FM-18", ReportKind::kOther},   {"FM150", ReportKind::kOther}};
+  for (const auto& [type, kind] : table) EXPECT_EQ(sources::KindFromReportType(type), kind) << type;
 }
 
 }  // namespace
