@@ -8,6 +8,10 @@
 
 #include "cards/run_cards.h"
 #include "mixing/mixing.h"
+#include "outputs/csv.h"
+#include "outputs/report.h"
+#include "outputs/rose.h"
+#include "outputs/star.h"
 #include "run/run.h"
 
 namespace batch {
@@ -37,6 +41,44 @@ std::string FirstError(const std::string& messages) {
     if (line.find(": error: ") != std::string::npos) return line;
   }
   return "";
+}
+
+// The outputs the row asks for, from its met file; a failed output makes
+// the row's exit code no better than its own.
+void WriteOutputs(const ManifestRow& row, const std::string& base, RowOutcome& outcome, std::ostream& messages) {
+  const std::string met = base + ".met";
+  std::istringstream no_input;
+  std::ostringstream summary;  // each subcommand's own summary is not the row's
+  for (const std::string& output : row.outputs) {
+    metcore::ExitCode code = metcore::ExitCode::kDone;
+    std::string path;
+    if (output == "csv") {
+      outputs::CsvOptions options;
+      options.met = met;
+      options.output = path = base + ".csv";
+      code = outputs::RunCsv(options, no_input, summary, messages);
+    } else if (output == "star") {
+      outputs::StarOptions options;
+      options.met = met;
+      options.output = path = base + ".star.txt";
+      code = outputs::RunStar(options, no_input, summary, messages);
+    } else if (output == "rose") {
+      outputs::RoseOptions options;
+      options.met = met;
+      options.output = path = base + ".rose.svg";
+      code = outputs::RunRose(options, no_input, summary, messages);
+    } else if (output == "report") {
+      outputs::ReportOptions options;
+      options.met = met;
+      if (!outcome.files[Kind("cards")].empty()) {
+        options.ledgers = {base + ".cards-ledger.csv", base + ".mixing-ledger.csv"};
+      }
+      options.output = path = base + ".html";
+      code = outputs::RunReport(options, no_input, summary, messages);
+    }
+    if (code == metcore::ExitCode::kDone) outcome.files[Kind(output)] = path;
+    outcome.exit_code = static_cast<int>(metcore::Worst(static_cast<metcore::ExitCode>(outcome.exit_code), code));
+  }
 }
 
 }  // namespace
@@ -98,6 +140,7 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
     outcome.files[Kind("met")] = options.met_path;
     outcome.days = result.days_written;
   }
+  if (result.met_written) WriteOutputs(row, base, outcome, messages);
   log << messages.str();
   if (outcome.exit_code != 0) outcome.message = FirstError(messages.str());
   return outcome;

@@ -4,6 +4,7 @@
 // what became of each, and the batch exits with the worst code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "batch/batch.h"
@@ -34,7 +35,7 @@ TEST(BatchStationYears, BadRowsFailAloneAndTheSummarySaysWhatHappenedToEach) {
 
   WriteFile(dir.File("m.csv"),
             "id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs\n"
-            "good-1,1989,5,,,,s.cd144,s.mh,,,\n"
+            "good-1,1989,5,,,,s.cd144,s.mh,,,csv;star;rose;report\n"
             "missing,1989,5,,,,absent.cd144,s.mh,,,\n"
             "compressed,1989,5,,,,compressed.cd144,s.mh,,,\n"
             "may,1989,5,,,,may.cd144,s.mh,,,\n"
@@ -81,6 +82,16 @@ TEST(BatchStationYears, BadRowsFailAloneAndTheSummarySaysWhatHappenedToEach) {
       EXPECT_GT(*row.completeness[0], 0.9);
     }
   }
+  // The first row's outputs, as their subcommands write them.
+  const SummaryRow& first = (*rows)[0];
+  for (const char* kind : {"csv", "star", "rose", "report"}) {
+    const std::size_t k = static_cast<std::size_t>(std::find(kOutputKinds.begin(), kOutputKinds.end(), kind) -
+                                                   kOutputKinds.begin());
+    ASSERT_TRUE(first.outputs[k].has_value()) << kind;
+    EXPECT_GT(ReadFile(dir.File("out/" + first.outputs[k]->path)).size(), 100U) << kind;
+  }
+  const auto csv = RunProcess(METPREP_BIN, {"csv", hourprep_met});
+  EXPECT_EQ(ReadFile(dir.File("out/good-1/good-1.csv")), csv.out);
   // Incomplete, data error and complete rows only: the worst is the data error.
   std::string manifest = ReadFile(options.manifest);
   manifest.erase(manifest.find("missing,"), manifest.find("compressed,") - manifest.find("missing,"));
