@@ -16,7 +16,8 @@ enum class Verdict {
   kMissing,     // not reported (a sentinel, an empty field)
   kObserved,    // reported and not marked bad
   kRejectedQc,  // reported, but its quality code marks it suspect or erroneous,
-                // or it is implausible (a wind of 100 knots or more)
+                // or it is implausible (a wind of 100 knots or more, a
+                // negative speed or ceiling, a direction outside 1-360)
 };
 
 struct Reading {
@@ -56,12 +57,13 @@ struct Observation {
   std::chrono::sys_time<std::chrono::minutes> utc{};
   std::string report_type;  // as written in the source ("FM-15", "SAO", ...)
   ReportKind kind = ReportKind::kOther;
-  // True where the source names no report type (IEM rows, METAR lines without
-  // the METAR or SPECI keyword, an ISD type 99999 or an empty one): then a report whose text starts with SPECI is
-  // kSpecial, and otherwise the reader looks at the minutes of the file's
-  // reports: those at the station's usual minute (the most frequent one, and
-  // any minute more than half as frequent) are kRoutine, the others kSpecial.
-  // report_type is then "METAR" or "SPECI" as so decided.
+  // True where the source names no report type (IEM rows, METAR lines
+  // without the METAR or SPECI keyword, an ISD type 99999 or an empty one):
+  // then a report whose text starts with SPECI is kSpecial, and otherwise the
+  // reader looks at the minutes of the file's reports: those at the station's
+  // usual minute (the most frequent one, and any minute more than half as
+  // frequent) are kRoutine, the others kSpecial. report_type is then "METAR"
+  // or "SPECI" as so decided.
   bool kind_inferred = false;
 
   Wind wind = Wind::kMissing;
