@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -187,6 +188,18 @@ ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& 
     return usage("--station " + std::to_string(*options.station) + " out of range; give 0 to 99999");
   if (options.zone && (*options.zone < -12 || *options.zone > 12))
     return usage("--zone " + std::to_string(*options.zone) + " out of range; give -12 to 12 hours behind UT");
+
+  // An output named like an input would destroy the input.
+  for (const std::string& output : {options.output, options.ledger}) {
+    if (output.empty() || output == "-") continue;
+    for (const auto* list : {&options.sources, &options.backups}) {
+      for (const std::string& source : *list) {
+        std::error_code error;
+        if (source == output || std::filesystem::equivalent(source, output, error))
+          return usage(output + " is also a source file; write the card file and the ledger under other names");
+      }
+    }
+  }
 
   SourceSet primary = ReadAll(options.sources, options, diagnostics);
   SourceSet backup = ReadAll(options.backups, options, diagnostics);
