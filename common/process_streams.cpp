@@ -3,6 +3,9 @@
 #include "common/process_streams.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,8 +64,20 @@ void RaiseBrokenPipe() {
 KeyboardBuffer::int_type KeyboardBuffer::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
   for (;;) {
-    // Checked before each wait, so a stop asked for just before it is not lost.
-    if (int number = stop_.load(std::memory_order_relaxed)) throw Interrupted{number};
+    // Subtle: the stop signals are held back from the check of the flag
+    // until the wait has begun (ppoll lets them in atomically), so one that
+    // comes just before the wait still breaks it.
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, number);
+    ::pthread_sigmask(SIG_BLOCK, &stops, &before);
+    int number = stop_.load(std::memory_order_relaxed);
+    pollfd ready{fd_, POLLIN, 0};
+    int waited = number != 0 ? 0 : ::ppoll(&ready, 1, nullptr, &before);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (number == 0) number = stop_.load(std::memory_order_relaxed);
+    if (number != 0) throw Interrupted{number};
+    if (waited < 0 && errno == EINTR) continue;
     ssize_t count = ::read(fd_, buffer_.data(), buffer_.size());
     if (count > 0) {
       setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
