@@ -39,7 +39,6 @@ void AppendJustified(std::string& line, std::string_view text, int width) {
 }
 
 constexpr double kPowerOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-constexpr std::uint64_t kIntPowerOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 }  // namespace
 
@@ -80,7 +79,61 @@ std::int32_t ParseIntegerField(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+// Mantissas below this are floats exactly, as are the powers of ten up to
+// 10^10 (5^10 < 2^24).
+constexpr std::uint32_t kExactMantissa = std::uint32_t{1} << 24;
+constexpr int kExactScale = 10;
+constexpr double kScalePowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+
+// The usual real field: blanks, an optional sign, then digits with at most
+// one point and blanks among them, worth less than 2^24 units and scaled by
+// at most ten places. Returns false, with `value` untouched, for any other
+// text.
+bool ParseUsualRealField(std::string_view text, int decimals, float& value) {
+  std::size_t at = 0;
+  const std::size_t size = text.size();
+  while (at < size && text[at] == ' ') ++at;
+  bool negative = false;
+  if (at < size && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  std::uint32_t mantissa = 0;
+  bool point = false;
+  int fraction_digits = 0;
+  for (; at < size; ++at) {
+    const char c = text[at];
+    if (IsDigit(c)) {
+      mantissa = mantissa * 10 + static_cast<std::uint32_t>(c - '0');
+      if (mantissa >= kExactMantissa) return false;
+      fraction_digits += point ? 1 : 0;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if (c != ' ') {
+      return false;
+    }
+  }
+  if (mantissa == 0) {
+    value = 0.0f;
+    return true;
+  }
+  const int scale = point ? -fraction_digits : -decimals;
+  if (scale < -kExactScale || scale > kExactScale) return false;
+  // Subtle: the mantissa and the power of ten are both floats exactly, and
+  // a double carries more than twice a float's precision, so one product or
+  // quotient in double rounded to float is the correctly rounded decimal
+  // value: the same float as the one conversion below.
+  const double exact = scale < 0 ? static_cast<double>(mantissa) / kScalePowers[-scale]
+                                 : static_cast<double>(mantissa) * kScalePowers[scale];
+  const auto rounded = static_cast<float>(exact);
+  value = negative ? -rounded : rounded;
+  return true;
+}
+
+}  // namespace
+
 float ParseRealField(std::string_view text, int decimals) {
+  float usual = 0.0f;
+  if (ParseUsualRealField(text, decimals, usual)) return usual;
   enum class State { kStart, kMantissa, kExponentStart, kExponentDigits };
   State state = State::kStart;
   bool negative = false;
@@ -163,8 +216,8 @@ float ParseRealField(std::string_view text, int decimals) {
   return negative ? -value : value;
 }
 
-void AppendIntegerField(std::string& line, std::int32_t value, int width, int min_digits) {
-  if (width <= 0) return;
+char* PutIntegerField(char* out, std::int32_t value, int width, int min_digits) {
+  if (width <= 0) return out;
   std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
                                       : static_cast<std::uint32_t>(value);
   char reversed[10];
@@ -173,59 +226,109 @@ void AppendIntegerField(std::string& line, std::int32_t value, int width, int mi
     reversed[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   }
-  int digits = std::max(count, min_digits);
-  int length = digits + (value < 0 ? 1 : 0);
+  const int digits = std::max(count, min_digits);
+  const int length = digits + (value < 0 ? 1 : 0);
+  char* const end = out + width;
   if (length > width) {
-    line.append(static_cast<std::size_t>(width), '*');
-    return;
+    while (out != end) *out++ = '*';
+    return end;
   }
-  // One growth of the line, then the text right-justified in place.
-  const std::size_t start = line.size();
-  line.resize(start + static_cast<std::size_t>(width), ' ');
-  char* out = line.data() + start + (width - length);
+  for (int i = length; i < width; ++i) *out++ = ' ';
   if (value < 0) *out++ = '-';
   for (int i = count; i < digits; ++i) *out++ = '0';
   while (count > 0) *out++ = reversed[--count];
+  return end;
+}
+
+void AppendIntegerField(std::string& line, std::int32_t value, int width, int min_digits) {
+  if (width <= 0) return;
+  const std::size_t start = line.size();
+  line.resize(start + static_cast<std::size_t>(width));
+  PutIntegerField(line.data() + start, value, width, min_digits);
+}
+
+namespace {
+
+// The text of a real field by the fast rule, written backwards so that it
+// ends just before `end`; returns its first character, or nullptr when the
+// fast rule does not apply (|value| >= 10^7, NaN, decimals outside 0..7).
+char* FastRealText(float value, int decimals, char* end) {
+  if (decimals < 0 || decimals > 7) return nullptr;
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (!(magnitude < 1e7)) return nullptr;  // NaN included
+  // Decimals actually kept: at most 7 significant digits. A value below 1 has
+  // its first significant digit at decimal 1 or later, so 7 decimals fit;
+  // below 10^(7 - decimals) every decimal fits.
+  int kept = decimals;
+  if (!(magnitude < kPowerOfTen[7 - decimals])) {
+    // Integer digits of the exact value, by exact comparisons.
+    int integer_digits = 0;
+    while (integer_digits < 7 && magnitude >= kPowerOfTen[integer_digits]) ++integer_digits;
+    kept = 7 - integer_digits;
+  }
+  // Subtle: exact, since a 24-bit mantissa times 5^7 (< 2^17) fits in 53
+  // bits, and so is its fraction; a fraction of one half or more rounds
+  // away from zero.
+  const double scaled = magnitude * kPowerOfTen[kept];
+  auto units = static_cast<std::uint64_t>(scaled);
+  if (scaled - static_cast<double>(units) >= 0.5) ++units;
+  const bool negative = value < 0 && units != 0;
+
+  char* text = end;
+  for (int i = kept; i < decimals; ++i) *--text = '0';
+  for (int i = 0; i < kept; ++i) {
+    *--text = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  *--text = '.';
+  if (units != 0) {
+    do {
+      *--text = static_cast<char>('0' + units % 10);
+      units /= 10;
+    } while (units != 0);
+  } else if (value == 0 || decimals == 0) {
+    *--text = '0';
+  }
+  if (negative) *--text = '-';
+  return text;
+}
+
+// `text` right-justified in exactly `width` (> 0) columns at `out`, or
+// `width` asterisks if longer.
+char* PutJustified(char* out, const char* text, std::size_t length, int width) {
+  char* const end = out + width;
+  if (length > static_cast<std::size_t>(width)) {
+    while (out != end) *out++ = '*';
+    return end;
+  }
+  char* const first = end - length;
+  while (out != first) *out++ = ' ';
+  while (out != end) *out++ = *text++;
+  return end;
+}
+
+}  // namespace
+
+char* PutRealField(char* out, float value, int width, int decimals) {
+  if (width <= 0) return out;
+  char text[32];
+  char* const text_end = text + sizeof text;
+  if (const char* first = FastRealText(value, decimals, text_end)) {
+    return PutJustified(out, first, static_cast<std::size_t>(text_end - first), width);
+  }
+  std::string exact;
+  fields_detail::AppendRealFieldExact(exact, value, width, decimals);
+  return std::copy(exact.begin(), exact.end(), out);
 }
 
 namespace fields_detail {
 
 bool AppendRealFieldFast(std::string& line, float value, int width, int decimals) {
-  if (decimals < 0 || decimals > 7) return false;
-  double magnitude = std::fabs(static_cast<double>(value));
-  if (!(magnitude < 1e7)) return false;  // NaN included
-
-  // Integer digits of the exact value, by exact comparisons.
-  int integer_digits = 0;
-  while (integer_digits < 7 && magnitude >= kPowerOfTen[integer_digits]) ++integer_digits;
-  // Decimals actually kept: at most 7 significant digits. A value below 1 has
-  // its first significant digit at decimal 1 or later, so 7 decimals fit.
-  int kept = decimals;
-  if (integer_digits > 0 && integer_digits + decimals > 7) kept = 7 - integer_digits;
-  // Subtle: exact, since a 24-bit mantissa times 5^7 (< 2^17) fits in 53
-  // bits; std::round takes halves away from zero.
-  double scaled = std::round(magnitude * kPowerOfTen[kept]);
-  auto units = static_cast<std::uint64_t>(scaled);
-  std::uint64_t integer_part = units / kIntPowerOfTen[kept];
-  std::uint64_t fraction_part = units % kIntPowerOfTen[kept];
-
   char text[32];
-  int length = 0;
-  if (value < 0 && units != 0) text[length++] = '-';
-  if (integer_part != 0) {
-    char* end = std::to_chars(text + length, text + sizeof text, integer_part).ptr;
-    length = static_cast<int>(end - text);
-  } else if (value == 0 || decimals == 0) {
-    text[length++] = '0';
-  }
-  text[length++] = '.';
-  for (int i = kept - 1; i >= 0; --i) {
-    text[length + i] = static_cast<char>('0' + fraction_part % 10);
-    fraction_part /= 10;
-  }
-  length += kept;
-  for (int i = kept; i < decimals; ++i) text[length++] = '0';
-  AppendJustified(line, std::string_view(text, static_cast<std::size_t>(length)), width);
+  char* const text_end = text + sizeof text;
+  const char* first = FastRealText(value, decimals, text_end);
+  if (first == nullptr) return false;
+  AppendJustified(line, std::string_view(first, static_cast<std::size_t>(text_end - first)), width);
   return true;
 }
 

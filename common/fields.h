@@ -1,6 +1,7 @@
 // Conversion of one fixed-column field between its text and its value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,23 @@ inline std::int32_t ParseIntegerFieldQuick(std::string_view text) {
 // for a float reads as the nearest float (denormal or 0.0).
 float ParseRealField(std::string_view text, int decimals);
 
+// Input of a field of fixed columns taken straight from a line: `W`
+// characters at `text`, all present. The usual field (leading blanks, then
+// digits) is converted inline; any other text goes to ParseIntegerField.
+template <std::size_t W>
+inline std::int32_t ParseIntegerColumns(const char* text) {
+  static_assert(W >= 1 && W <= 9);
+  std::size_t at = 0;
+  while (at < W && text[at] == ' ') ++at;
+  std::int32_t value = 0;
+  for (std::size_t i = at; i < W; ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) return ParseIntegerField(std::string_view(text, W));
+    value = value * 10 + static_cast<std::int32_t>(digit);
+  }
+  return value;
+}
+
 // Output: appends the field's text to `line`. A text longer than `width`
 // becomes `width` asterisks.
 // Integer (Iw.m): minus sign, digits zero-padded to at least `min_digits`;
@@ -48,6 +66,11 @@ void AppendRealField(std::string& line, float value, int width, int decimals);
 // Character: right-justified when `width` exceeds the text, cut to its leftmost
 // `width` characters otherwise; `width` 0 writes the whole text.
 void AppendCharField(std::string& line, std::string_view value, int width);
+
+// The same texts written in place: exactly `width` characters from `out`
+// (none when `width` is 0 or less); returns the end of the field.
+char* PutIntegerField(char* out, std::int32_t value, int width, int min_digits);
+char* PutRealField(char* out, float value, int width, int decimals);
 
 // The two ways of writing a real field, exposed so that tests can check that
 // they agree. AppendRealField uses the fast one when it applies.

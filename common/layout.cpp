@@ -118,7 +118,7 @@ class RecordWriter {
           break;
         case Kind::kLiteral:
           FlushBlanks();
-          line_.append(item.text);
+          std::copy(item.text.begin(), item.text.end(), Extend(item.text.size()));
           break;
         case Kind::kRecordBreak:
           EndLine();
@@ -133,24 +133,33 @@ class RecordWriter {
     return true;
   }
 
+  // The walker only dispatches: each field's text is written in place by
+  // its converter.
   void Field(const LayoutItem& item, const OutValue& value) {
     FlushBlanks();
+    const std::size_t width = static_cast<std::size_t>(std::max(item.width, 0));
     switch (item.kind) {
       case Kind::kInteger:
         if (const auto* v = std::get_if<std::int32_t>(&value)) {
-          AppendIntegerField(line_, *v, item.width, item.digits);
+          PutIntegerField(Extend(width), *v, item.width, item.digits);
           return;
         }
         throw std::logic_error("integer field given a value that is not an integer");
       case Kind::kReal:
         if (const auto* v = std::get_if<float>(&value)) {
-          AppendRealField(line_, *v, item.width, item.digits);
+          PutRealField(Extend(width), *v, item.width, item.digits);
           return;
         }
         throw std::logic_error("real field given a value that is not a real");
       case Kind::kCharacter:
         if (const auto* v = std::get_if<std::string_view>(&value)) {
-          AppendCharField(line_, *v, item.width > 0 ? item.width : static_cast<int>(v->size()));
+          // Right-justified when the field is wider than the text, cut to
+          // its leftmost characters otherwise; width 0 writes the whole text.
+          const std::size_t w = item.width > 0 ? width : v->size();
+          char* out = Extend(w);
+          const std::size_t taken = std::min(w, v->size());
+          out = std::fill_n(out, w - taken, ' ');
+          std::copy_n(v->data(), taken, out);
           return;
         }
         throw std::logic_error("character field given a value that is not a string");
@@ -159,23 +168,33 @@ class RecordWriter {
     }
   }
 
+  // Room for `count` more characters of the line; returns where they go.
+  char* Extend(std::size_t count) {
+    if (size_ + count > line_.size()) line_.resize(std::max(2 * line_.size(), size_ + count));
+    char* at = line_.data() + size_;
+    size_ += count;
+    return at;
+  }
+
   // Subtle: skipped columns become blanks only once later text is written, so
   // a skip at the end of a line writes nothing.
   void FlushBlanks() {
-    line_.append(pending_blanks_, ' ');
+    if (pending_blanks_ == 0) return;
+    std::fill_n(Extend(pending_blanks_), pending_blanks_, ' ');
     pending_blanks_ = 0;
   }
 
   void EndLine() {
-    emit_(line_);
-    line_.clear();  // keeps its capacity for the next line
+    emit_(std::string_view(line_.data(), size_));
+    size_ = 0;  // the buffer keeps its size for the next line
     pending_blanks_ = 0;
   }
 
   std::span<const OutValue> values_;
   const std::function<void(std::string_view)>& emit_;
   std::size_t next_ = 0;
-  std::string line_;
+  std::string line_ = std::string(160, ' ');  // the line is its first size_ characters
+  std::size_t size_ = 0;
   std::size_t pending_blanks_ = 0;
 };
 

@@ -36,6 +36,9 @@ std::string_view Columns(std::string_view line, std::size_t first, std::size_t w
 
 char Column(std::string_view line, std::size_t column) { return column <= line.size() ? line[column - 1] : ' '; }
 
+// Columns up to the cloud cover's, the last one read.
+constexpr std::size_t kCardColumns = 79;
+
 }  // namespace
 
 bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record) {
@@ -52,6 +55,20 @@ bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record) {
         &read.temperature, std::span<char>(&read.cloud_cover, 1),
     };
     common::ParseRecords(CardLayout(), line, [] { return std::optional<std::string_view>(); }, targets);
+  } else if (line.size() >= kCardColumns) {
+    // The usual card: every column present, each field decoded where it
+    // stands.
+    const char* card = line.data();
+    read.station = common::ParseIntegerColumns<5>(card);
+    read.year = common::ParseIntegerColumns<2>(card + 5);
+    read.month = common::ParseIntegerColumns<2>(card + 7);
+    read.day = common::ParseIntegerColumns<2>(card + 9);
+    read.hour = common::ParseIntegerColumns<2>(card + 11);
+    read.ceiling = {card[13], card[14], card[15]};
+    read.wind_direction = common::ParseIntegerColumns<2>(card + 38);
+    read.wind_speed = common::ParseIntegerColumns<2>(card + 40);
+    read.temperature = common::ParseIntegerColumns<3>(card + 46);
+    read.cloud_cover = card[78];
   } else {
     // Subtle: without a comma every field stands in its own columns, so
     // taking them straight from the line reads exactly what the layout reads.

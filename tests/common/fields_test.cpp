@@ -156,6 +156,34 @@ TEST(FieldRealInput, ZeroIsPositive) {
   EXPECT_FALSE(std::signbit(ParseRealField("-1e-60", 1)));
 }
 
+// Plain decimals of up to eight digits, scaled by up to ten places, against
+// one conversion of the same decimal value by the C library.
+TEST(FieldRealInput, PlainDecimalsReadAsTheNearestFloat) {
+  std::mt19937 random(1989);
+  std::uniform_int_distribution<std::uint32_t> mantissa(1, (1u << 24) - 1);
+  std::uniform_int_distribution<int> digits_after_point(-1, 10);  // -1: no point
+  std::uniform_int_distribution<int> decimals(0, 12);
+  for (int i = 0; i < 200000; ++i) {
+    std::string digits = std::to_string(mantissa(random) >> (i % 20));
+    const int after = digits_after_point(random);
+    const int implied = decimals(random);
+    std::string text = digits;
+    int scale = -implied;
+    if (after >= 0) {
+      while (static_cast<int>(text.size()) < after) text.insert(text.begin(), '0');
+      text.insert(text.end() - after, '.');
+      scale = -after;
+    }
+    if (i % 3 == 0) text.insert(text.begin(), '-');
+    if (i % 5 == 0) text.insert(0, "  ");
+    if (i % 7 == 0) text.insert(text.size() / 2, " ");
+    const float expected = (i % 3 == 0 ? -1 : 1) * std::strtof((digits + "e" + std::to_string(scale)).c_str(), nullptr);
+    const float value = ParseRealField(text, implied);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected == 0 ? 0.0f : expected))
+        << "field " << Show(text) << " decimals " << implied;
+  }
+}
+
 TEST(FieldRealInput, Errors) {
   const ErrorCase cases[] = {
       {"1.2.3", 0, ErrorNumber::kInvalidReal},
@@ -360,6 +388,34 @@ TEST(FieldRealOutput, FastAndExactPathsAgreeOnTies) {
         if (HasFatalFailure()) return;
       }
     }
+  }
+}
+
+// The in-place writers give the appending ones' text, in exactly the width.
+TEST(FieldOutput, WrittenInPlaceAsAppended) {
+  std::mt19937 random(13874);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  std::uniform_int_distribution<int> width(0, 14);
+  std::uniform_int_distribution<int> digits(-1, 9);
+  for (int i = 0; i < 100000; ++i) {
+    const int w = width(random);
+    const int d = digits(random);
+    const std::uint32_t b = bits(random);
+    // Small values often: the listing's usual magnitudes.
+    const float real = i % 2 == 0 ? std::bit_cast<float>(b) : static_cast<float>(static_cast<std::int32_t>(b) % 100000) / 16.0f;
+    const std::int32_t integer = i % 2 == 0 ? static_cast<std::int32_t>(b) : static_cast<std::int32_t>(b) % 1000;
+    std::string appended;
+    AppendRealField(appended, real, w, d);
+    std::string placed(20, '#');
+    char* end = PutRealField(placed.data(), real, w, d);
+    ASSERT_EQ(end - placed.data(), std::max(w, 0));
+    ASSERT_EQ(placed.substr(0, appended.size()), appended) << "value " << real << " F" << w << "." << d;
+    appended.clear();
+    AppendIntegerField(appended, integer, w, d);
+    std::string integer_placed(20, '#');
+    end = PutIntegerField(integer_placed.data(), integer, w, d);
+    ASSERT_EQ(end - integer_placed.data(), std::max(w, 0));
+    ASSERT_EQ(integer_placed.substr(0, appended.size()), appended) << "value " << integer << " I" << w << "." << d;
   }
 }
 
