@@ -2,11 +2,13 @@
 #include "common/fields.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/io_error.h"
 
@@ -216,46 +218,157 @@ float ParseRealField(std::string_view text, int decimals) {
   return negative ? -value : value;
 }
 
-char* PutIntegerField(char* out, std::int32_t value, int width, int min_digits) {
-  if (width <= 0) return out;
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                      : static_cast<std::uint32_t>(value);
-  char reversed[10];
-  int count = 0;
-  while (magnitude != 0) {
-    reversed[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
+namespace {
+
+// The text of a field is laid out in a room, right against its middle, with
+// blanks before it; fields up to kRoom wide are then copied out whole.
+constexpr std::size_t kRoom = kFieldSlack;
+using Room = std::array<char, 2 * kRoom>;
+
+constexpr Room Filled(char c) {
+  Room room{};
+  room.fill(c);
+  return room;
+}
+constexpr Room kBlankRoom = Filled(' ');
+constexpr Room kAsteriskRoom = Filled('*');
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
+  return pairs;
+}();
+
+// The digits of `value` (one for 0) written backwards, ending just before
+// `end`; returns the first.
+char* PutDigitsBackwards(char* end, std::uint32_t value) {
+  while (value >= 100) {
+    const std::uint32_t pair = value % 100;
+    value /= 100;
+    end -= 2;
+    std::memcpy(end, kDigitPairs.data() + 2 * pair, 2);
+  }
+  if (value >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.data() + 2 * value, 2);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
+// Copies `count` (at most kRoom) characters with a few fixed-size copies
+// that overlap instead of a loop or a call.
+void CopyShort(char* to, const char* from, std::size_t count) {
+  if (count >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count > 0) {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
+  }
+}
+
+// `count` copies of the room's character at `out`.
+void Fill(char* out, std::size_t count, const Room& room) {
+  for (std::size_t done = 0; done < count; done += kRoom) CopyShort(out + done, room.data(), std::min(kRoom, count - done));
+}
+
+// The room's text (`length` characters ending at its middle) right-justified
+// in exactly `width` (> 0) columns at `out`, or `width` asterisks if longer.
+char* PutFromRoom(char* out, const Room& room, std::size_t length, int width) {
+  const auto w = static_cast<std::size_t>(width);
+  if (length > w) {
+    Fill(out, w, kAsteriskRoom);
+  } else if (w <= kRoom) {
+    CopyShort(out, room.data() + kRoom - w, w);
+  } else {
+    Fill(out, w - kRoom, kBlankRoom);
+    CopyShort(out + (w - kRoom), room.data(), kRoom);
+  }
+  return out + w;
+}
+
+// The same where kFieldSlack characters after the field may be written:
+// the usual field is one copy of fixed size.
+char* PutFromRoomInSlack(char* out, const Room& room, std::size_t length, int width) {
+  const auto w = static_cast<std::size_t>(width);
+  if (length > w || w > kRoom) return PutFromRoom(out, room, length, width);
+  std::memcpy(out, room.data() + kRoom - w, kRoom);
+  return out + w;
+}
+
+// Marks a text that does not fit in the room.
+constexpr std::size_t kTooLong = SIZE_MAX;
+
+// The text of an integer field against the room's middle; returns its
+// length (0 for a zero of no minimum digits), or kTooLong when it would not
+// fit in the room (a minimum of very many digits).
+std::size_t IntegerText(std::int32_t value, int min_digits, Room& room) {
+  const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
+                                            : static_cast<std::uint32_t>(value);
+  char* const end = room.data() + kRoom;
+  char* text = magnitude != 0 ? PutDigitsBackwards(end, magnitude) : end;
+  const auto count = static_cast<int>(end - text);
+  const int digits = std::max(count, min_digits);
+  if (digits >= static_cast<int>(kRoom)) return kTooLong;
+  for (int i = count; i < digits; ++i) *--text = '0';
+  if (value < 0) *--text = '-';
+  return static_cast<std::size_t>(end - text);
+}
+
+// An integer field too long for the room: laid out directly.
+[[gnu::noinline]] char* PutLongIntegerField(char* out, std::int32_t value, int width, int min_digits) {
+  Room room = kBlankRoom;
+  const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
+                                            : static_cast<std::uint32_t>(value);
+  char* const room_end = room.data() + kRoom;
+  const char* text = magnitude != 0 ? PutDigitsBackwards(room_end, magnitude) : room_end;
+  const auto count = static_cast<int>(room_end - text);
   const int digits = std::max(count, min_digits);
   const int length = digits + (value < 0 ? 1 : 0);
   char* const end = out + width;
   if (length > width) {
-    while (out != end) *out++ = '*';
+    Fill(out, static_cast<std::size_t>(width), kAsteriskRoom);
     return end;
   }
   for (int i = length; i < width; ++i) *out++ = ' ';
   if (value < 0) *out++ = '-';
   for (int i = count; i < digits; ++i) *out++ = '0';
-  while (count > 0) *out++ = reversed[--count];
+  std::copy(text, static_cast<const char*>(room_end), out);
   return end;
 }
 
-void AppendIntegerField(std::string& line, std::int32_t value, int width, int min_digits) {
-  if (width <= 0) return;
-  const std::size_t start = line.size();
-  line.resize(start + static_cast<std::size_t>(width));
-  PutIntegerField(line.data() + start, value, width, min_digits);
-}
+constexpr std::uint32_t kIntPowerOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-namespace {
-
-// The text of a real field by the fast rule, written backwards so that it
-// ends just before `end`; returns its first character, or nullptr when the
-// fast rule does not apply (|value| >= 10^7, NaN, decimals outside 0..7).
-char* FastRealText(float value, int decimals, char* end) {
-  if (decimals < 0 || decimals > 7) return nullptr;
+// The text of a real field by the fast rule against the room's middle;
+// returns its length, or 0 when the fast rule does not apply (|value| >=
+// 10^7, NaN, decimals outside 0..7).
+std::size_t FastRealText(float value, int decimals, Room& room) {
+  if (decimals < 0 || decimals > 7) return 0;
   const double magnitude = std::fabs(static_cast<double>(value));
-  if (!(magnitude < 1e7)) return nullptr;  // NaN included
+  if (!(magnitude < 1e7)) return 0;  // NaN included
+  char* const end = room.data() + kRoom;
+  if (decimals == 0) {
+    // Whole units and the point (a zero shows as "0."): the same text as
+    // below, with no decimals to keep.
+    auto units = static_cast<std::uint32_t>(magnitude);
+    if (magnitude - static_cast<double>(units) >= 0.5) ++units;
+    end[-1] = '.';
+    char* text = PutDigitsBackwards(end - 1, units);
+    if (value < 0 && units != 0) *--text = '-';
+    return static_cast<std::size_t>(end - text);
+  }
   // Decimals actually kept: at most 7 significant digits. A value below 1 has
   // its first significant digit at decimal 1 or later, so 7 decimals fit;
   // below 10^(7 - decimals) every decimal fits.
@@ -268,67 +381,141 @@ char* FastRealText(float value, int decimals, char* end) {
   }
   // Subtle: exact, since a 24-bit mantissa times 5^7 (< 2^17) fits in 53
   // bits, and so is its fraction; a fraction of one half or more rounds
-  // away from zero.
+  // away from zero. At most 7 significant digits are kept, so the units
+  // stay within 10^8.
   const double scaled = magnitude * kPowerOfTen[kept];
-  auto units = static_cast<std::uint64_t>(scaled);
+  auto units = static_cast<std::uint32_t>(scaled);
   if (scaled - static_cast<double>(units) >= 0.5) ++units;
-  const bool negative = value < 0 && units != 0;
+  const std::uint32_t integer_part = units / kIntPowerOfTen[kept];
+  std::uint32_t fraction_part = units - integer_part * kIntPowerOfTen[kept];
 
   char* text = end;
   for (int i = kept; i < decimals; ++i) *--text = '0';
   for (int i = 0; i < kept; ++i) {
-    *--text = static_cast<char>('0' + units % 10);
-    units /= 10;
+    *--text = static_cast<char>('0' + fraction_part % 10);
+    fraction_part /= 10;
   }
   *--text = '.';
-  if (units != 0) {
-    do {
-      *--text = static_cast<char>('0' + units % 10);
-      units /= 10;
-    } while (units != 0);
+  if (integer_part != 0) {
+    text = PutDigitsBackwards(text, integer_part);
   } else if (value == 0 || decimals == 0) {
     *--text = '0';
   }
-  if (negative) *--text = '-';
-  return text;
+  if (value < 0 && units != 0) *--text = '-';
+  return static_cast<std::size_t>(end - text);
 }
 
-// `text` right-justified in exactly `width` (> 0) columns at `out`, or
-// `width` asterisks if longer.
-char* PutJustified(char* out, const char* text, std::size_t length, int width) {
-  char* const end = out + width;
-  if (length > static_cast<std::size_t>(width)) {
-    while (out != end) *out++ = '*';
-    return end;
-  }
-  char* const first = end - length;
-  while (out != first) *out++ = ' ';
-  while (out != end) *out++ = *text++;
-  return end;
-}
-
-}  // namespace
-
-char* PutRealField(char* out, float value, int width, int decimals) {
-  if (width <= 0) return out;
-  char text[32];
-  char* const text_end = text + sizeof text;
-  if (const char* first = FastRealText(value, decimals, text_end)) {
-    return PutJustified(out, first, static_cast<std::size_t>(text_end - first), width);
-  }
+// A real field the fast rule does not cover. Kept out of line, so that the
+// usual field's writer stays small.
+[[gnu::noinline]] char* PutExactRealField(char* out, float value, int width, int decimals) {
   std::string exact;
   fields_detail::AppendRealFieldExact(exact, value, width, decimals);
   return std::copy(exact.begin(), exact.end(), out);
 }
 
+}  // namespace
+
+char* PutIntegerField(char* out, std::int32_t value, int width, int min_digits) {
+  if (width <= 0) return out;
+  Room room = kBlankRoom;
+  const std::size_t length = IntegerText(value, min_digits, room);
+  if (length == kTooLong) return PutLongIntegerField(out, value, width, min_digits);
+  return PutFromRoom(out, room, length, width);
+}
+
+namespace {
+
+// The short room of the usual fields in slack: text against its middle,
+// copied out as 16 characters.
+constexpr std::size_t kShortRoom = 16;
+using ShortRoom = std::array<char, 2 * kShortRoom>;
+constexpr ShortRoom kBlankShortRoom = [] {
+  ShortRoom room{};
+  room.fill(' ');
+  return room;
+}();
+
+char* PutFromShortRoom(char* out, const ShortRoom& room, const char* text, int width) {
+  const auto w = static_cast<std::size_t>(width);
+  const auto length = static_cast<std::size_t>(room.data() + kShortRoom - text);
+  if (length > w) {
+    Fill(out, w, kAsteriskRoom);
+    return out + w;
+  }
+  std::memcpy(out, room.data() + kShortRoom - w, kShortRoom);
+  return out + w;
+}
+
+[[gnu::noinline]] char* PutIntegerFieldInSlackGeneral(char* out, std::int32_t value, int width, int min_digits) {
+  Room room = kBlankRoom;
+  const std::size_t length = IntegerText(value, min_digits, room);
+  if (length == kTooLong) return PutLongIntegerField(out, value, width, min_digits);
+  return PutFromRoomInSlack(out, room, length, width);
+}
+
+[[gnu::noinline]] char* PutRealFieldInSlackGeneral(char* out, float value, int width, int decimals) {
+  Room room = kBlankRoom;
+  if (const std::size_t length = FastRealText(value, decimals, room)) return PutFromRoomInSlack(out, room, length, width);
+  return PutExactRealField(out, value, width, decimals);
+}
+
+}  // namespace
+
+char* PutIntegerFieldInSlack(char* out, std::int32_t value, int width, int min_digits) {
+  if (width <= 0) return out;
+  if (min_digits <= 1 && (value > 0 || (value == 0 && min_digits == 1)) && width <= static_cast<int>(kShortRoom)) {
+    // The usual field: a count or a code, one digit at least.
+    ShortRoom room = kBlankShortRoom;
+    const char* text = PutDigitsBackwards(room.data() + kShortRoom, static_cast<std::uint32_t>(value));
+    return PutFromShortRoom(out, room, text, width);
+  }
+  return PutIntegerFieldInSlackGeneral(out, value, width, min_digits);
+}
+
+char* PutRealFieldInSlack(char* out, float value, int width, int decimals) {
+  if (width <= 0) return out;
+  const float magnitude = std::fabs(value);
+  if (decimals == 0 && width <= static_cast<int>(kShortRoom) && magnitude < 1e7f) {
+    // The usual field of no decimals: whole units and the point, as
+    // FastRealText writes them. The fraction of a float below 2^24 is a
+    // float exactly, so the rounding is exact in float.
+    auto units = static_cast<std::uint32_t>(magnitude);
+    if (magnitude - static_cast<float>(units) >= 0.5f) ++units;
+    ShortRoom room = kBlankShortRoom;
+    char* const end = room.data() + kShortRoom;
+    end[-1] = '.';
+    char* text = PutDigitsBackwards(end - 1, units);
+    if (value < 0 && units != 0) *--text = '-';
+    return PutFromShortRoom(out, room, text, width);
+  }
+  return PutRealFieldInSlackGeneral(out, value, width, decimals);
+}
+
+void AppendIntegerField(std::string& line, std::int32_t value, int width, int min_digits) {
+  if (width <= 0) return;
+  const std::size_t start = line.size();
+  line.resize(start + static_cast<std::size_t>(width));
+  PutIntegerField(line.data() + start, value, width, min_digits);
+}
+
+char* PutRealField(char* out, float value, int width, int decimals) {
+  if (width <= 0) return out;
+  Room room = kBlankRoom;
+  if (const std::size_t length = FastRealText(value, decimals, room)) return PutFromRoom(out, room, length, width);
+  return PutExactRealField(out, value, width, decimals);
+}
+
 namespace fields_detail {
 
 bool AppendRealFieldFast(std::string& line, float value, int width, int decimals) {
-  char text[32];
-  char* const text_end = text + sizeof text;
-  const char* first = FastRealText(value, decimals, text_end);
-  if (first == nullptr) return false;
-  AppendJustified(line, std::string_view(first, static_cast<std::size_t>(text_end - first)), width);
+  Room room = kBlankRoom;
+  const std::size_t length = FastRealText(value, decimals, room);
+  if (length == 0) return false;
+  if (width > 0) {
+    const std::size_t start = line.size();
+    line.resize(start + static_cast<std::size_t>(width));
+    PutFromRoom(line.data() + start, room, length, width);
+  }
   return true;
 }
 

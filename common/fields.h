@@ -38,15 +38,14 @@ inline std::int32_t ParseIntegerFieldQuick(std::string_view text) {
 float ParseRealField(std::string_view text, int decimals);
 
 // Input of a field of fixed columns taken straight from a line: `W`
-// characters at `text`, all present. The usual field (leading blanks, then
-// digits) is converted inline; any other text goes to ParseIntegerField.
+// characters at `text`, all present. A field of digits only (the
+// zero-filled fields that the programs write) is converted inline; any
+// other text goes to ParseIntegerField.
 template <std::size_t W>
 inline std::int32_t ParseIntegerColumns(const char* text) {
   static_assert(W >= 1 && W <= 9);
-  std::size_t at = 0;
-  while (at < W && text[at] == ' ') ++at;
   std::int32_t value = 0;
-  for (std::size_t i = at; i < W; ++i) {
+  for (std::size_t i = 0; i < W; ++i) {
     const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
     if (digit > 9) return ParseIntegerField(std::string_view(text, W));
     value = value * 10 + static_cast<std::int32_t>(digit);
@@ -71,6 +70,14 @@ void AppendCharField(std::string& line, std::string_view value, int width);
 // (none when `width` is 0 or less); returns the end of the field.
 char* PutIntegerField(char* out, std::int32_t value, int width, int min_digits);
 char* PutRealField(char* out, float value, int width, int decimals);
+
+// The same for writers that keep kFieldSlack characters of room after
+// every field: these may also overwrite up to kFieldSlack characters after
+// the field's end (with unspecified text), which lets the usual field go
+// out in one copy of fixed size.
+inline constexpr std::size_t kFieldSlack = 32;
+char* PutIntegerFieldInSlack(char* out, std::int32_t value, int width, int min_digits);
+char* PutRealFieldInSlack(char* out, float value, int width, int decimals);
 
 // The two ways of writing a real field, exposed so that tests can check that
 // they agree. AppendRealField uses the fast one when it applies.

@@ -124,6 +124,14 @@ class RecordWriter {
           EndLine();
           break;
         case Kind::kGroup:
+          if (item.items.size() == 1 && IsField(item.items.front().kind)) {
+            // A repeat count on a field: its values one after another.
+            for (int i = 0; i < item.count; ++i) {
+              if (next_ == values_.size()) return false;
+              Field(item.items.front(), values_[next_++]);
+            }
+            break;
+          }
           for (int i = 0; i < item.count; ++i) {
             if (!Walk(item.items)) return false;
           }
@@ -133,6 +141,8 @@ class RecordWriter {
     return true;
   }
 
+  static bool IsField(Kind kind) { return kind == Kind::kInteger || kind == Kind::kReal || kind == Kind::kCharacter; }
+
   // The walker only dispatches: each field's text is written in place by
   // its converter.
   void Field(const LayoutItem& item, const OutValue& value) {
@@ -141,13 +151,13 @@ class RecordWriter {
     switch (item.kind) {
       case Kind::kInteger:
         if (const auto* v = std::get_if<std::int32_t>(&value)) {
-          PutIntegerField(Extend(width), *v, item.width, item.digits);
+          PutIntegerFieldInSlack(Extend(width), *v, item.width, item.digits);
           return;
         }
         throw std::logic_error("integer field given a value that is not an integer");
       case Kind::kReal:
         if (const auto* v = std::get_if<float>(&value)) {
-          PutRealField(Extend(width), *v, item.width, item.digits);
+          PutRealFieldInSlack(Extend(width), *v, item.width, item.digits);
           return;
         }
         throw std::logic_error("real field given a value that is not a real");
@@ -168,9 +178,10 @@ class RecordWriter {
     }
   }
 
-  // Room for `count` more characters of the line; returns where they go.
+  // Room for `count` more characters of the line, and kFieldSlack spare
+  // ones after them; returns where they go.
   char* Extend(std::size_t count) {
-    if (size_ + count > line_.size()) line_.resize(std::max(2 * line_.size(), size_ + count));
+    if (size_ + count + kFieldSlack > line_.size()) line_.resize(std::max(2 * line_.size(), size_ + count + kFieldSlack));
     char* at = line_.data() + size_;
     size_ += count;
     return at;

@@ -1,6 +1,9 @@
 // Layout and output list of the CD144 card image.
 #include "unpakr/cd144_record.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "common/fields.h"
@@ -34,25 +37,56 @@ std::vector<common::OutValue> Cd144Values(const Cd144Fields& fields) {
   };
 }
 
+namespace {
+
+// Columns of the card image up to the opaque cover, the last one written.
+constexpr std::size_t kCardColumns = 79;
+
+// A zero-filled whole number of W digits: written straight when it fits,
+// by the general rule (asterisks, a sign) otherwise.
+template <int W>
+void PutZeroFilled(char* out, std::int32_t value) {
+  static_assert(W >= 1 && W <= 9);
+  constexpr std::int32_t kLimit = [] {
+    std::int32_t limit = 1;
+    for (int i = 0; i < W; ++i) limit *= 10;
+    return limit;
+  }();
+  if (value < 0 || value >= kLimit) {
+    common::PutIntegerField(out, value, W, W);
+    return;
+  }
+  auto magnitude = static_cast<std::uint32_t>(value);
+  for (int i = W - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  }
+}
+
+}  // namespace
+
 void FormatCd144Line(const Cd144Fields& fields, std::string& line) {
   // Subtle: the same text as the layout gives: zero-filled whole numbers
   // (asterisks when too wide), then every column up to 79 written.
-  line.clear();
-  common::AppendIntegerField(line, fields.station, 5, 5);
-  common::AppendIntegerField(line, fields.year, 2, 2);
-  common::AppendIntegerField(line, fields.month, 2, 2);
-  common::AppendIntegerField(line, fields.day, 2, 2);
-  common::AppendIntegerField(line, fields.hour, 2, 2);
-  line.append(fields.ceiling.data(), fields.ceiling.size());
-  line.append(22, ' ');
-  line.append(fields.wind_direction.data(), fields.wind_direction.size());
-  line.append(fields.wind_speed.data(), fields.wind_speed.size());
-  line.append(4, ' ');
-  line.append(fields.temperature.data(), fields.temperature.size());
-  line.append(6, ' ');
-  line.push_back(fields.total_cover);
-  line.append(22, ' ');
-  line.push_back(fields.opaque_cover);
+  static constexpr std::array<char, kCardColumns> kBlankCard = [] {
+    std::array<char, kCardColumns> blanks{};
+    blanks.fill(' ');
+    return blanks;
+  }();
+  line.resize(kCardColumns);
+  char* card = line.data();
+  std::memcpy(card, kBlankCard.data(), kCardColumns);
+  PutZeroFilled<5>(card, fields.station);
+  PutZeroFilled<2>(card + 5, fields.year);
+  PutZeroFilled<2>(card + 7, fields.month);
+  PutZeroFilled<2>(card + 9, fields.day);
+  PutZeroFilled<2>(card + 11, fields.hour);
+  std::copy(fields.ceiling.begin(), fields.ceiling.end(), card + 13);
+  std::copy(fields.wind_direction.begin(), fields.wind_direction.end(), card + 38);
+  std::copy(fields.wind_speed.begin(), fields.wind_speed.end(), card + 40);
+  std::copy(fields.temperature.begin(), fields.temperature.end(), card + 46);
+  card[55] = fields.total_cover;
+  card[78] = fields.opaque_cover;
 }
 
 }  // namespace unpakr

@@ -35,12 +35,34 @@ std::vector<common::InTarget> CompressedTargets(CompressedRecord& record) {
   };
 }
 
+namespace {
+
+// The columns read from each line.
+constexpr std::size_t kCompressedColumns = 28;
+
+}  // namespace
+
 void ParseCompressedRecord(std::string_view line, CompressedRecord& record) {
   CompressedRecord read;
   if (line.find(',') != std::string_view::npos) {
     // A comma ends a numeric field early and moves the later columns.
     const std::vector<common::InTarget> targets = CompressedTargets(read);
     common::ParseRecords(CompressedLayout(), line, [] { return std::optional<std::string_view>(); }, targets);
+  } else if (line.size() >= kCompressedColumns) {
+    // The usual line: every column present, each field decoded where it
+    // stands.
+    const char* c = line.data();
+    read.station = common::ParseIntegerColumns<5>(c);
+    read.year = common::ParseIntegerColumns<2>(c + 5);
+    read.month = common::ParseIntegerColumns<2>(c + 7);
+    read.day = common::ParseIntegerColumns<2>(c + 9);
+    read.hour = common::ParseIntegerColumns<2>(c + 11);
+    read.ceiling = {c[13], c[14], c[15]};
+    read.wind_direction = {c[16], c[17]};
+    read.wind_speed = {c[18], c[19], c[20]};
+    read.temperature = {c[21], c[22], c[23]};
+    read.total_cover = {c[24], c[25]};
+    read.opaque_cover = {c[26], c[27]};
   } else {
     // Subtle: without a comma every field stands in its own columns, so this
     // reads exactly what the layout reads.
@@ -65,10 +87,6 @@ void ParseCompressedRecord(std::string_view line, CompressedRecord& record) {
     characters(26, read.opaque_cover);
   }
   record = read;
-}
-
-bool IsBlank(std::span<const char> field) {
-  return std::all_of(field.begin(), field.end(), [](char c) { return c == ' '; });
 }
 
 Comparison Compare(std::span<const char> field, std::string_view text) {

@@ -51,12 +51,16 @@ const common::Layout& CompressedLayout();
 // The input list matching CompressedLayout, pointing into `record`.
 std::vector<common::InTarget> CompressedTargets(CompressedRecord& record);
 
-// True when every character of the field is a blank.
 // Takes the fields of one compressed line, cut at its line end. Throws
 // common::ConversionError for a station, date or hour that does not convert.
 void ParseCompressedRecord(std::string_view line, CompressedRecord& record);
 
-bool IsBlank(std::span<const char> field);
+// True when every character of the field is a blank.
+inline bool IsBlank(std::span<const char> field) {
+  for (char c : field)
+    if (c != ' ') return false;
+  return true;
+}
 
 enum class Comparison { kLess, kEqual, kGreater };
 

@@ -38,9 +38,19 @@ std::int32_t FieldValue(std::span<const char> field) {
   return common::ParseIntegerField(text);
 }
 
+namespace {
+
+// FieldValue of a three-column field, converted inline when no comma cuts it.
+std::int32_t ThreeColumnValue(std::span<const char, 3> field) {
+  if (field[0] == ',' || field[1] == ',' || field[2] == ',') return FieldValue(field);
+  return common::ParseIntegerColumns<3>(field.data());
+}
+
+}  // namespace
+
 std::array<char, 2> ExpandWindSpeed(std::span<const char, 3> field) {
   if (IsBlank(field)) return {' ', ' '};
-  const std::int32_t speed = FieldValue(field);
+  const std::int32_t speed = ThreeColumnValue(field);
   if (speed <= 99) return {field[1], field[2]};
   if (speed <= 199) return {kOverpunchedTens[static_cast<std::size_t>(speed / 10 - 10)], field[2]};
   return {' ', field[2]};
@@ -49,7 +59,7 @@ std::array<char, 2> ExpandWindSpeed(std::span<const char, 3> field) {
 std::array<char, 3> ExpandTemperature(std::span<const char, 3> field) {
   std::array<char, 3> columns{field[0], field[1], field[2]};
   if (IsBlank(field)) return columns;
-  const std::int32_t temperature = FieldValue(field);
+  const std::int32_t temperature = ThreeColumnValue(field);
   if (temperature >= 0) return columns;
   if (field[0] == '-') return columns;  // "-05", "-12": already signed in column 47
   // Subtle: a sign that is not in the first column, as in " -8", would

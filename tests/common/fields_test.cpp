@@ -395,7 +395,7 @@ TEST(FieldRealOutput, FastAndExactPathsAgreeOnTies) {
 TEST(FieldOutput, WrittenInPlaceAsAppended) {
   std::mt19937 random(13874);
   std::uniform_int_distribution<std::uint32_t> bits;
-  std::uniform_int_distribution<int> width(0, 14);
+  std::uniform_int_distribution<int> width(0, 20);
   std::uniform_int_distribution<int> digits(-1, 9);
   for (int i = 0; i < 100000; ++i) {
     const int w = width(random);
@@ -403,19 +403,29 @@ TEST(FieldOutput, WrittenInPlaceAsAppended) {
     const std::uint32_t b = bits(random);
     // Small values often: the listing's usual magnitudes.
     const float real = i % 2 == 0 ? std::bit_cast<float>(b) : static_cast<float>(static_cast<std::int32_t>(b) % 100000) / 16.0f;
-    const std::int32_t integer = i % 2 == 0 ? static_cast<std::int32_t>(b) : static_cast<std::int32_t>(b) % 1000;
+    const std::int32_t integer = i % 2 == 0 ? static_cast<std::int32_t>(b) : static_cast<std::int32_t>(b) % 1000 / (1 + i % 7);
     std::string appended;
     AppendRealField(appended, real, w, d);
     std::string placed(20, '#');
     char* end = PutRealField(placed.data(), real, w, d);
     ASSERT_EQ(end - placed.data(), std::max(w, 0));
-    ASSERT_EQ(placed.substr(0, appended.size()), appended) << "value " << real << " F" << w << "." << d;
+    ASSERT_EQ(placed, appended + std::string(20 - appended.size(), '#')) << "value " << real << " F" << w << "." << d;
+    // In slack: the text after one guard character, nothing before it touched.
+    std::string slack(1 + 20 + kFieldSlack, '#');
+    end = PutRealFieldInSlack(slack.data() + 1, real, w, d);
+    ASSERT_EQ(end - slack.data(), 1 + std::max(w, 0));
+    ASSERT_EQ(slack.substr(0, 1 + appended.size()), "#" + appended) << "in slack, value " << real << " F" << w << "." << d;
+
     appended.clear();
     AppendIntegerField(appended, integer, w, d);
     std::string integer_placed(20, '#');
     end = PutIntegerField(integer_placed.data(), integer, w, d);
     ASSERT_EQ(end - integer_placed.data(), std::max(w, 0));
-    ASSERT_EQ(integer_placed.substr(0, appended.size()), appended) << "value " << integer << " I" << w << "." << d;
+    ASSERT_EQ(integer_placed, appended + std::string(20 - appended.size(), '#')) << "value " << integer << " I" << w << "." << d;
+    slack.assign(1 + 20 + kFieldSlack, '#');
+    end = PutIntegerFieldInSlack(slack.data() + 1, integer, w, d);
+    ASSERT_EQ(end - slack.data(), 1 + std::max(w, 0));
+    ASSERT_EQ(slack.substr(0, 1 + appended.size()), "#" + appended) << "in slack, value " << integer << " I" << w << "." << d;
   }
 }
 
