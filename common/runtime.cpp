@@ -71,10 +71,15 @@ void Runtime::WriteLine(int unit, std::string_view line) {
 }
 
 std::optional<std::string_view> Runtime::ReadLine(int unit, AtEnd at_end) {
+  bool comma = false;
+  return ReadLine(unit, at_end, comma);
+}
+
+std::optional<std::string_view> Runtime::ReadLine(int unit, AtEnd at_end, bool& comma) {
   if (closed_) throw std::logic_error("READ after the units were closed");
   screen_.CheckStop();
   Unit& source = Find(unit, false, true);
-  std::optional<std::string_view> line = source.ReadLine();
+  std::optional<std::string_view> line = source.ReadLine(&comma);
   if (!line && at_end == AtEnd::kError) throw RunTimeError(ErrorNumber::kEndOfFile, Statement::kRead, source.name());
   return line;
 }

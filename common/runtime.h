@@ -48,6 +48,9 @@ class Runtime {
   // at its line end and valid until the next statement on the unit. Nothing
   // at end of file when `at_end` is kBranch.
   std::optional<std::string_view> ReadLine(int unit, AtEnd at_end = AtEnd::kError);
+  // The same, also telling whether the line holds a comma, which the scan
+  // for its end finds at no extra cost.
+  std::optional<std::string_view> ReadLine(int unit, AtEnd at_end, bool& comma);
 
   // Formatted WRITE of one line that the caller has laid out itself (the
   // counterpart of ReadLine); on a terminal its first character is carriage

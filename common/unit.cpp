@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -20,6 +22,42 @@ namespace {
 constexpr std::size_t kFileBuffer = 1024;  // record length of a disk file connection
 constexpr std::size_t kReadChunk = 65536;
 constexpr std::size_t kLineKept = 4096;    // columns of an input line kept; the rest read as blanks
+// The read buffer holds this many zero bytes after the data read, so that
+// the line scan may look at whole blocks past the data's end.
+constexpr std::size_t kScanPadding = 16;
+
+// The first LF, CR or comma in [from, end), or `end`; may look at up to
+// kScanPadding - 1 bytes after `end`, which must be readable and hold none
+// of the three.
+const char* FindLineMark(const char* from, const char* end) {
+#if defined(__GNUC__)
+  // Sixteen bytes at a time: the compiler's vector extension, which both
+  // GCC and Clang lower to the target's vector compares.
+  using Block = char __attribute__((vector_size(16)));
+  for (const char* at = from; at < end; at += 16) {
+    Block block;
+    std::memcpy(&block, at, sizeof block);
+    const auto marks = (block == '\n') | (block == '\r') | (block == ',');
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, &marks, 8);
+    std::memcpy(&second, reinterpret_cast<const char*>(&marks) + 8, 8);
+    if ((first | second) == 0) continue;
+    std::size_t lane = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      lane = first != 0 ? std::countr_zero(first) / 8 : 8 + std::countr_zero(second) / 8;
+    } else {
+      lane = first != 0 ? std::countl_zero(first) / 8 : 8 + std::countl_zero(second) / 8;
+    }
+    return std::min(at + lane, end);
+  }
+  return end;
+#else
+  for (const char* at = from; at < end; ++at)
+    if (*at == '\n' || *at == '\r' || *at == ',') return at;
+  return end;
+#endif
+}
 
 }  // namespace
 
@@ -46,7 +84,8 @@ void Unit::BeginWrite() {
 
 void Unit::WriteLine(std::string_view line) {
   if (terminal()) {
-    Put(WithCarriageControl(line, kind_ == Kind::kConsole ? screen_.pending() : pending_));
+    PutWithCarriageControl(terminal_line_, line, kind_ == Kind::kConsole ? screen_.pending() : pending_);
+    Put(terminal_line_);
   } else {
     Put(line);
     Put("\r\n");
@@ -61,10 +100,10 @@ void Unit::WriteRecord(std::span<const std::byte> record) {
     Put(std::string_view("\x4B", 1));  // the lead byte alone is a whole, empty file
     MarkWhole();
   }
-  std::string bytes;
-  bytes.reserve(record.size() + 2 * (record.size() / kSegmentData + 1));
-  AppendSegmentedRecord(bytes, record);
-  Put(bytes);
+  // One buffer for every record of the unit: no allocation per record.
+  segments_.clear();
+  AppendSegmentedRecord(segments_, record);
+  Put(segments_);
   MarkWhole();
   unformatted_written_ = true;
 }
@@ -149,35 +188,65 @@ void Unit::CutBackToWholeRecords(off_t on_disk) {
 
 // ---- reading
 
-std::optional<std::string_view> Unit::ReadLine() {
-  if (kind_ == Kind::kConsole) return screen_.ReadLine(line_, name_);
+namespace {
+
+// Tells whether a line holds a comma, for readers that asked.
+std::optional<std::string_view> WithComma(std::optional<std::string_view> line, bool* comma) {
+  if (comma != nullptr) *comma = line && line->find(',') != std::string_view::npos;
+  return line;
+}
+
+}  // namespace
+
+std::optional<std::string_view> Unit::ReadLine(bool* comma) {
+  if (kind_ == Kind::kConsole) return WithComma(screen_.ReadLine(line_, name_), comma);
   if (kind_ == Kind::kTerminalDevice && in_ != nullptr) {
     // The keyboard through a unit of its own: its own pending line ends.
     if (pending_) PutRaw("\r\n");
     pending_ = false;
-    return screen_.ReadKeyboardLine(line_, name_);
+    return WithComma(screen_.ReadKeyboardLine(line_, name_), comma);
   }
-  if (fd_ < 0 && in_ == nullptr) return std::nullopt;
+  if (fd_ < 0 && in_ == nullptr) return WithComma(std::nullopt, comma);
   if (read_pos_ < read_len_) {
     // The usual case: the whole line is in the buffer, and is handed out
-    // where it stands (valid until the next read on this unit).
-    const char* start = read_buffer_.data() + read_pos_;
-    const void* found = std::memchr(start, '\n', read_len_ - read_pos_);
-    if (found != nullptr) {
-      std::string_view line(start, static_cast<std::size_t>(static_cast<const char*>(found) - start));
-      read_pos_ += line.size() + 1;
-      std::size_t cr = line.find('\r');
-      if (cr != std::string_view::npos) line = line.substr(0, cr);
-      return line.substr(0, kLineKept);
+    // where it stands (valid until the next read on this unit). One scan
+    // finds its end, a CR that cuts it, and any comma before them.
+    const char* const start = read_buffer_.get() + read_pos_;
+    const char* const end = read_buffer_.get() + read_len_;
+    const char* mark = FindLineMark(start, end);
+    bool has_comma = false;
+    while (mark != end && *mark == ',') {
+      has_comma = true;
+      mark = FindLineMark(mark + 1, end);
+    }
+    const char* line_end = mark;
+    if (mark != end && *mark == '\r') {
+      // Mostly the CR of a CR LF; anything after a CR is not part of the line.
+      const void* found = mark + 1 != end && mark[1] == '\n'
+                              ? mark + 1
+                              : std::memchr(mark + 1, '\n', static_cast<std::size_t>(end - mark - 1));
+      line_end = found != nullptr ? static_cast<const char*>(found) : end;
+    }
+    if (line_end != end) {
+      read_pos_ = static_cast<std::size_t>(line_end + 1 - read_buffer_.get());
+      std::string_view line(start, static_cast<std::size_t>(mark - start));
+      if (line.size() > kLineKept) return WithComma(line.substr(0, kLineKept), comma);
+      if (comma != nullptr) *comma = has_comma;
+      return line;
     }
   }
+  return WithComma(ReadLineAcrossFills(), comma);
+}
+
+// A line that does not end in the buffer: taken piece by piece across fills.
+std::optional<std::string_view> Unit::ReadLineAcrossFills() {
   if (os_end_) return std::nullopt;
   line_.clear();
   bool any = false;
   bool cut = false;  // a CR or LF has ended the visible part of the line
   for (;;) {
     if (read_pos_ == read_len_ && !Fill()) break;
-    const char* start = read_buffer_.data() + read_pos_;
+    const char* start = read_buffer_.get() + read_pos_;
     std::size_t available = read_len_ - read_pos_;
     const void* found = std::memchr(start, '\n', available);
     std::size_t count = found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
@@ -204,9 +273,10 @@ std::optional<std::string_view> Unit::ReadLine() {
 
 bool Unit::Fill() {
   if (os_end_ || (fd_ < 0 && in_ == nullptr)) return false;
-  if (read_buffer_.size() != kReadChunk) read_buffer_.resize(kReadChunk);
+  // Allocated without being cleared: only what a read fills is looked at.
+  if (!read_buffer_) read_buffer_.reset(new char[kReadChunk + kScanPadding]);
   if (in_ != nullptr) {
-    std::streamsize count = in_->rdbuf()->sgetn(read_buffer_.data(), static_cast<std::streamsize>(kReadChunk));
+    std::streamsize count = in_->rdbuf()->sgetn(read_buffer_.get(), static_cast<std::streamsize>(kReadChunk));
     if (count <= 0) {
       os_end_ = true;
       return false;
@@ -214,13 +284,14 @@ bool Unit::Fill() {
     read_pos_ = 0;
     read_len_ = static_cast<std::size_t>(count);
     position_ += count;
+    std::memset(read_buffer_.get() + read_len_, 0, kScanPadding);
     return true;
   }
   for (;;) {
     // A stop is taken here too: an input may never end a line (/dev/zero)
     // or wait for more (a FIFO).
     screen_.CheckStop();
-    ssize_t count = ::read(fd_, read_buffer_.data(), kReadChunk);
+    ssize_t count = ::read(fd_, read_buffer_.get(), kReadChunk);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) Fail(ErrorNumber::kAccessNotAllowed, Statement::kRead);
     if (count == 0) {
@@ -230,6 +301,7 @@ bool Unit::Fill() {
     read_pos_ = 0;
     read_len_ = static_cast<std::size_t>(count);
     position_ += count;
+    std::memset(read_buffer_.get() + read_len_, 0, kScanPadding);
     return true;
   }
 }
@@ -244,7 +316,7 @@ std::size_t Unit::Take(std::byte* to, std::size_t n) {
   while (taken < n) {
     if (read_pos_ == read_len_ && !Fill()) break;
     std::size_t count = std::min(n - taken, read_len_ - read_pos_);
-    if (to != nullptr) std::memcpy(to + taken, read_buffer_.data() + read_pos_, count);
+    if (to != nullptr) std::memcpy(to + taken, read_buffer_.get() + read_pos_, count);
     read_pos_ += count;
     taken += count;
   }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -79,8 +80,9 @@ class Unit : public ByteSource {
 
   // ---- reading
 
-  // The next line of a formatted file, cut at its line end. Nothing at end of file.
-  std::optional<std::string_view> ReadLine();
+  // The next line of a formatted file, cut at its line end. Nothing at end
+  // of file. `comma`, when given, is set to whether the line holds a comma.
+  std::optional<std::string_view> ReadLine(bool* comma = nullptr);
 
   // Unformatted READ of one record into `values` (see Runtime::ReadRecord).
   bool ReadRecord(std::span<std::byte> values, AtEnd at_end);
@@ -97,6 +99,7 @@ class Unit : public ByteSource {
   void MarkWhole() { whole_in_buffer_.push_back(position_ + static_cast<off_t>(write_buffer_.size())); }
   void CutBackToWholeRecords(off_t on_disk);
   bool Fill();
+  std::optional<std::string_view> ReadLineAcrossFills();
 
   Screen& screen_;
   int number_;
@@ -122,7 +125,10 @@ class Unit : public ByteSource {
   std::vector<off_t> whole_in_buffer_;  // file offsets after the whole records still in the buffer
   bool broken_ = false;                 // a write failed; the file was cut back to whole records
 
-  std::vector<char> read_buffer_;
+  std::string terminal_line_;  // a terminal line with its carriage control, as written
+  std::string segments_;       // an unformatted record with its segment bytes, as written
+
+  std::unique_ptr<char[]> read_buffer_;  // data, then zero bytes for the line scan
   std::size_t read_pos_ = 0;
   std::size_t read_len_ = 0;
   bool os_end_ = false;

@@ -42,8 +42,12 @@ constexpr std::size_t kCardColumns = 79;
 }  // namespace
 
 bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record) {
+  return ParseSurfaceRecord(line, line.find(',') != std::string_view::npos, record);
+}
+
+bool ParseSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& record) {
   SurfaceRecord read;
-  if (line.find(',') != std::string_view::npos) {
+  if (comma) {
     // A comma ends a numeric field early and moves the later columns: let
     // the layout walker follow it.
     const common::InTarget targets[] = {
@@ -88,10 +92,11 @@ bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record) {
 }
 
 bool ReadSurfaceRecord(common::Runtime& runtime, int unit, SurfaceRecord& record, common::AtEnd at_end) {
-  std::optional<std::string_view> line = runtime.ReadLine(unit, at_end);
+  bool comma = false;
+  std::optional<std::string_view> line = runtime.ReadLine(unit, at_end, comma);
   if (!line) return false;
   try {
-    return ParseSurfaceRecord(*line, record);
+    return ParseSurfaceRecord(*line, comma, record);
   } catch (const common::ConversionError& error) {
     throw common::RunTimeError(error.number(), common::Statement::kRead, runtime.FileName(unit));
   }

@@ -28,6 +28,8 @@ struct SurfaceRecord {
 // Takes the fields of one card image, cut at its line end. Throws
 // common::ConversionError for a field that does not convert.
 bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record);
+// The same for a line known to hold a comma (`comma`) or none.
+bool ParseSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& record);
 
 // Reads the next card image of `unit`. Returns false at end of file when
 // `at_end` is kBranch.

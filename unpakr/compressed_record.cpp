@@ -43,8 +43,12 @@ constexpr std::size_t kCompressedColumns = 28;
 }  // namespace
 
 void ParseCompressedRecord(std::string_view line, CompressedRecord& record) {
+  ParseCompressedRecord(line, line.find(',') != std::string_view::npos, record);
+}
+
+void ParseCompressedRecord(std::string_view line, bool comma, CompressedRecord& record) {
   CompressedRecord read;
-  if (line.find(',') != std::string_view::npos) {
+  if (comma) {
     // A comma ends a numeric field early and moves the later columns.
     const std::vector<common::InTarget> targets = CompressedTargets(read);
     common::ParseRecords(CompressedLayout(), line, [] { return std::optional<std::string_view>(); }, targets);

@@ -54,6 +54,8 @@ std::vector<common::InTarget> CompressedTargets(CompressedRecord& record);
 // Takes the fields of one compressed line, cut at its line end. Throws
 // common::ConversionError for a station, date or hour that does not convert.
 void ParseCompressedRecord(std::string_view line, CompressedRecord& record);
+// The same for a line known to hold a comma (`comma`) or none.
+void ParseCompressedRecord(std::string_view line, bool comma, CompressedRecord& record);
 
 // True when every character of the field is a blank.
 inline bool IsBlank(std::span<const char> field) {

@@ -19,10 +19,11 @@ namespace {
 // Reads the next compressed line into `record`; false at the end of the
 // file, which ends either option normally. Every field is set afresh.
 bool ReadCompressedRecord(common::Runtime& runtime, CompressedRecord& record) {
-  std::optional<std::string_view> line = runtime.ReadLine(kCompressedUnit, common::AtEnd::kBranch);
+  bool comma = false;
+  std::optional<std::string_view> line = runtime.ReadLine(kCompressedUnit, common::AtEnd::kBranch, comma);
   if (!line) return false;
   try {
-    ParseCompressedRecord(*line, record);
+    ParseCompressedRecord(*line, comma, record);
   } catch (const common::ConversionError& error) {
     throw common::RunTimeError(error.number(), common::Statement::kRead, runtime.FileName(kCompressedUnit));
   }

@@ -293,6 +293,47 @@ TEST(DiskFiles, LinesEndWithCrLfOrLfAndTheLastMayHaveNone) {
   }
 }
 
+// The lines as a reader of fixed columns gets them, with the comma flag,
+// also where a line runs across the end of one 64 KB read into the next.
+TEST(DiskFiles, LinesTellWhetherTheyHoldACommaBeforeTheirEnd) {
+  struct Expected {
+    std::string line;
+    bool comma;
+  };
+  std::string file;
+  std::vector<Expected> expected;
+  auto add = [&](std::string line, std::string ending, std::string text, bool comma) {
+    file += line + ending;
+    expected.push_back({std::move(text), comma});
+  };
+  for (int round = 0; round < 2; ++round) {
+    add("12345,7", "\r\n", "12345,7", true);
+    add(std::string(40, 'x') + ",", "\n", std::string(40, 'x') + ",", true);
+    add("cut\r,hidden", "\n", "cut", false);  // a comma after the CR is not in the line
+    add(std::string(79, '7'), "\r\n", std::string(79, '7'), false);
+    // Up to just before the end of the first read: the next line crosses it.
+    if (round == 0) {
+      while (file.size() + 40 + 200 < 65536) add(std::string(98, '9'), "\r\n", std::string(98, '9'), false);
+      const std::size_t filler = 65536 - 40 - file.size() - 2;
+      add(std::string(filler, ' '), "\r\n", std::string(filler, ' '), false);
+    }
+    add(std::string(30, 'a') + "," + std::string(30, 'b'), "\r\n", std::string(30, 'a') + "," + std::string(30, 'b'), true);
+  }
+  add("last, without an end", "", "last, without an end", true);
+  TempDir dir;
+  WriteFile(dir.File("in"), file);
+  Harness harness({dir.File("in")});
+  for (const Expected& row : expected) {
+    bool comma = !row.comma;
+    std::optional<std::string_view> line = harness.runtime.ReadLine(7, AtEnd::kError, comma);
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(*line, row.line);
+    EXPECT_EQ(comma, row.comma) << row.line;
+  }
+  bool comma = true;
+  EXPECT_FALSE(harness.runtime.ReadLine(7, AtEnd::kBranch, comma).has_value());
+}
+
 TEST(DiskFiles, WriteToAFullDeviceFails) {
   // A small output fits the buffer, so the CLOSE at exit reports it; a large
   // one fails at the WRITE that fills the buffer.
