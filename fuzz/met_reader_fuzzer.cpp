@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(memory.file.days == stream.file.days && memory.trailing_bytes == stream.trailing_bytes,
         "memory and stream read different days");
   Check(memory.file.days.size() <= metfile::kMaxDays, "more days than a year holds");
-  for (const metfile::DailyRecord& day : memory.file.days) Check(!metfile::CheckDailyRecord(day), "an unsound day kept");
+  for (const metfile::DailyRecord& day : memory.file.days)
+    Check(!metfile::CheckDailyRecord(day), "an unsound day kept");
   if (memory.fault) {
     Check(memory.fault->offset == stream.fault->offset, "memory and stream disagree on the offset");
     Check(memory.fault->offset <= size, "a fault beyond the end of the file");

@@ -105,7 +105,8 @@ static_assert(FramedSize(kDailyRecordBytes) == 696 && FramedSize(kHeaderRecordBy
 
 std::string Hex(int byte) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[static_cast<std::size_t>(byte >> 4) & 0xF] + kDigits[static_cast<std::size_t>(byte) & 0xF];
+  return std::string("0x") + kDigits[static_cast<std::size_t>(byte >> 4) & 0xF] +
+         kDigits[static_cast<std::size_t>(byte) & 0xF];
 }
 
 constexpr std::string_view kRemake = "the met file is damaged; make it again with metprep run or hourprep";
@@ -144,8 +145,9 @@ class Reader {
       }
       if (!WholeRecord(result, status, start, kDailyRecordBytes, "daily record")) return result;
       if (result.file.days.size() == kMaxDays) {
-        return Fail(result, start, "more than " + std::to_string(kMaxDays) +
-                                       " daily records; a met file holds one year, " + std::string(kRemake));
+        return Fail(result, start,
+                    "more than " + std::to_string(kMaxDays) + " daily records; a met file holds one year, " +
+                        std::string(kRemake));
       }
       DailyRecord day = DecodeDailyRecord(std::span(bytes).first<kDailyRecordBytes>());
       if (std::optional<std::string> wrong = CheckDailyRecord(day)) {
@@ -228,9 +230,8 @@ std::optional<std::string> CheckDailyRecord(const DailyRecord& day) {
              "; a stability category is 1 to 7, or 0 for a skipped hour";
     }
   }
-  for (auto [name, hours] : {std::pair{"SPEED", &day.SPEED}, std::pair{"TEMP", &day.TEMP},
-                             std::pair{"AFV", &day.AFV}, std::pair{"FVR", &day.FVR},
-                             std::pair{"HLH1", &day.HLH1}, std::pair{"HLH2", &day.HLH2}}) {
+  for (auto [name, hours] : {std::pair{"SPEED", &day.SPEED}, std::pair{"TEMP", &day.TEMP}, std::pair{"AFV", &day.AFV},
+                             std::pair{"FVR", &day.FVR}, std::pair{"HLH1", &day.HLH1}, std::pair{"HLH2", &day.HLH2}}) {
     if (std::optional<std::string> wrong = CheckHours(name, *hours)) return wrong;
   }
   return std::nullopt;

@@ -1,6 +1,5 @@
 // metprep rose: the options of the wind rose.
 #include <CLI/CLI.hpp>
-
 #include <memory>
 
 #include "metprep/commands.h"
@@ -18,7 +17,9 @@ Action DefineRose(CLI::App& command) {
       ->check([](const std::string& text) {
         return outputs::ParseMonthRange(text) ? std::string() : "not a month range such as 6-8 or 12-2: " + text;
       });
-  command.footer("Example: metprep rose albany_1989.met --by-stability --months 6-8 -o albany_summer.svg");
+  // Ahead of the exit codes that every subcommand's help ends with.
+  command.footer(std::string("Example: metprep rose albany_1989.met --by-stability --months 6-8 -o albany_summer.svg") +
+                 "\n" + command.get_footer());
   return [options, months](Streams& streams) {
     outputs::RoseOptions run = *options;
     if (!months->empty()) run.months = outputs::ParseMonthRange(*months);

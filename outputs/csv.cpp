@@ -36,8 +36,8 @@ std::optional<std::string> IsoDate(int year, int day_of_year) {
 
 }  // namespace
 
-std::optional<std::string> MetFileCsv(const metfile::MetFile& met, std::optional<int> century,
-                                      const std::string& name, metcore::Diagnostics& diagnostics) {
+std::optional<std::string> MetFileCsv(const metfile::MetFile& met, std::optional<int> century, const std::string& name,
+                                      metcore::Diagnostics& diagnostics) {
   std::string text =
       "station,date,hour,stability,speed_m_s,temperature_k,flow_vector_deg,randomised_flow_vector_deg,"
       "wind_direction_deg,mixing_height_1_m,mixing_height_2_m\n";
@@ -49,8 +49,8 @@ std::optional<std::string> MetFileCsv(const metfile::MetFile& met, std::optional
     const std::optional<std::string> date = IsoDate(year, static_cast<int>(day.JDAY));
     if (!date) {
       diagnostics.Error({name, 0, 0}, "daily record " + std::to_string(d + 1) + ": day " +
-                                          std::to_string(static_cast<int>(day.JDAY)) + " is not a day of " + std::to_string(year) +
-                                          "; check --century");
+                                          std::to_string(static_cast<int>(day.JDAY)) + " is not a day of " +
+                                          std::to_string(year) + "; check --century");
       return std::nullopt;
     }
     for (std::size_t h = 0; h < metfile::kHoursPerDay; ++h) {
@@ -61,8 +61,8 @@ std::optional<std::string> MetFileCsv(const metfile::MetFile& met, std::optional
       text += std::to_string(h + 1);
       text += ',';
       if (day.KST[h] != 0) text += std::to_string(day.KST[h]);
-      for (float value : {day.SPEED[h], day.TEMP[h], day.AFV[h], day.FVR[h], WindFromDirection(day.AFV[h]),
-                          day.HLH1[h], day.HLH2[h]}) {
+      for (float value : {day.SPEED[h], day.TEMP[h], day.AFV[h], day.FVR[h], WindFromDirection(day.AFV[h]), day.HLH1[h],
+                          day.HLH2[h]}) {
         text += ',';
         text += ShortestFloat(value);
       }

@@ -11,9 +11,9 @@
 namespace outputs {
 
 struct CsvOptions {
-  std::string met;                // the met file; "-" reads standard input
-  std::string output = "-";       // "-" writes standard output
-  std::optional<int> century;     // 19 or 20: the century of every JYR
+  std::string met;             // the met file; "-" reads standard input
+  std::string output = "-";    // "-" writes standard output
+  std::optional<int> century;  // 19 or 20: the century of every JYR
 };
 
 // The header row "station,date,hour,stability,speed_m_s,temperature_k,
@@ -23,8 +23,8 @@ struct CsvOptions {
 // category (empty for a skipped hour, KST 0) and the record's reals in the
 // shortest form that reads back to the same float. A day whose JDAY is not
 // a day of its year is an error naming the record.
-std::optional<std::string> MetFileCsv(const metfile::MetFile& met, std::optional<int> century,
-                                      const std::string& name, metcore::Diagnostics& diagnostics);
+std::optional<std::string> MetFileCsv(const metfile::MetFile& met, std::optional<int> century, const std::string& name,
+                                      metcore::Diagnostics& diagnostics);
 
 metcore::ExitCode RunCsv(const CsvOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 

@@ -18,10 +18,10 @@ std::optional<metfile::MetFile> LoadMetFile(const std::string& path, std::istrea
   const std::string name = from_stdin ? "<stdin>" : path;
   if (result.fault) {
     const bool unreadable = result.fault->what.rfind("cannot", 0) == 0;
-    diagnostics.Error({name, 0, 0},
-                      unreadable ? result.fault->what
-                                 : "byte " + std::to_string(result.fault->offset) + ": " + result.fault->what,
-                      unreadable ? metcore::ExitCode::kRunTime : metcore::ExitCode::kDataError);
+    diagnostics.Error(
+        {name, 0, 0},
+        unreadable ? result.fault->what : "byte " + std::to_string(result.fault->offset) + ": " + result.fault->what,
+        unreadable ? metcore::ExitCode::kRunTime : metcore::ExitCode::kDataError);
     return std::nullopt;
   }
   if (result.trailing_bytes > 0) {
@@ -31,8 +31,7 @@ std::optional<metfile::MetFile> LoadMetFile(const std::string& path, std::istrea
   return std::move(result.file);
 }
 
-bool WriteOutput(const std::string& path, std::string_view text, std::ostream& out,
-                 metcore::Diagnostics& diagnostics) {
+bool WriteOutput(const std::string& path, std::string_view text, std::ostream& out, metcore::Diagnostics& diagnostics) {
   if (path.empty() || path == "-") {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();

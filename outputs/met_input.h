@@ -22,8 +22,7 @@ std::optional<metfile::MetFile> LoadMetFile(const std::string& path, std::istrea
 
 // Writes `text` to `path` whole ("-" or empty: to `out`); a file that cannot
 // be written is an error (kRunTime) and is not left half written.
-bool WriteOutput(const std::string& path, std::string_view text, std::ostream& out,
-                 metcore::Diagnostics& diagnostics);
+bool WriteOutput(const std::string& path, std::string_view text, std::ostream& out, metcore::Diagnostics& diagnostics);
 
 // The four-digit year of a two-digit JYR: 00-49 is 20YY, 50-99 19YY; a
 // century given (19 for 19YY) overrides.
@@ -37,8 +36,8 @@ std::string StationYear(const metfile::MetFile& met);
 float WindFromDirection(float flow_vector);
 
 inline constexpr int kSectors = 16;
-inline constexpr std::array<std::string_view, kSectors> kSectorNames{
-    "N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE", "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+inline constexpr std::array<std::string_view, kSectors> kSectorNames{"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                                                     "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
 // The sector of a direction, 0 for N (348.75 to 11.25 degrees), clockwise.
 int Sector(float direction);
 
@@ -49,7 +48,7 @@ inline constexpr int kSpeedClasses = 6;
 inline constexpr double kMetresPerSecondPerKnot = 0.514444;
 inline constexpr std::array<double, kSpeedClasses - 1> kClassUpperKnots{3.5, 6.5, 10.5, 16.5, 21.5};
 inline constexpr std::array<std::string_view, kSpeedClasses> kClassKnots{"0-3 kt",   "4-6 kt",   "7-10 kt",
-                                                                          "11-16 kt", "17-21 kt", ">21 kt"};
+                                                                         "11-16 kt", "17-21 kt", ">21 kt"};
 // Upper boundary of class `c` (0-4) in m/s.
 double ClassUpperMetresPerSecond(int c);
 int SpeedClass(float speed);

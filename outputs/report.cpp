@@ -104,7 +104,7 @@ void CountLedger(const std::string& text, const std::string& name, int year, met
     }
     if (fields.size() != columns) {
       diagnostics.Error({name, line_number, 0}, fmt::format("{} fields where the header has {}; the ledger is damaged",
-                                                             fields.size(), columns));
+                                                            fields.size(), columns));
       return;
     }
     const std::string& date = fields[date_column];
@@ -134,9 +134,10 @@ void CountLedger(const std::string& text, const std::string& name, int year, met
       const std::optional<metcore::Origin> origin = metcore::OriginFromName(fields[column]);
       if (!origin) {
         diagnostics.Error({name, line_number, 0},
-                          "\"" + fields[column] + "\" is not an origin; one of observed, interpolated, substituted, "
-                                                  "carried, rejected-qc, blank, range, absent, computed, "
-                                                  "no-crossing, no-sounding");
+                          "\"" + fields[column] +
+                              "\" is not an origin; one of observed, interpolated, substituted, "
+                              "carried, rejected-qc, blank, range, absent, computed, "
+                              "no-crossing, no-sounding");
         return;
       }
       if (field == metcore::Field::kMixingHeight) {
@@ -212,9 +213,10 @@ std::string CategoryByHour(const YearSummary& summary) {
     svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"11\" text-anchor=\"middle\">{}</text>\n",
                        Num(left + cell_w * (h + 0.5)), Num(top - 8), h + 1);
   }
-  svg += fmt::format("<text x=\"{}\" y=\"14\" font-size=\"12\" text-anchor=\"middle\" fill=\"#555555\">hour of the day "
-                     "(local standard time)</text>\n",
-                     Num(left + 12 * cell_w));
+  svg += fmt::format(
+      "<text x=\"{}\" y=\"14\" font-size=\"12\" text-anchor=\"middle\" fill=\"#555555\">hour of the day "
+      "(local standard time)</text>\n",
+      Num(left + 12 * cell_w));
   for (std::size_t c = 1; c <= 7; ++c) {
     const double y = top + cell_h * static_cast<double>(c - 1);
     svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"12\" text-anchor=\"end\">{}</text>\n", Num(left - 8),
@@ -225,19 +227,21 @@ std::string CategoryByHour(const YearSummary& summary) {
       const double share =
           hour_total > 0 ? static_cast<double>(summary.category_by_hour[c][h]) / static_cast<double>(hour_total) : 0.0;
       const double x = left + cell_w * static_cast<double>(h);
-      svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\" stroke=\"#ffffff\"><title>"
-                         "hour {}, category {}: {:.1f} %</title></rect>\n",
-                         Num(x), Num(y), Num(cell_w), Num(cell_h), Shade(share), h + 1, CategoryLabel(c), 100 * share);
+      svg += fmt::format(
+          "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\" stroke=\"#ffffff\"><title>"
+          "hour {}, category {}: {:.1f} %</title></rect>\n",
+          Num(x), Num(y), Num(cell_w), Num(cell_h), Shade(share), h + 1, CategoryLabel(c), 100 * share);
       if (share >= 0.005) {
-        svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"10\" text-anchor=\"middle\" fill=\"{}\">{:.0f}</text>\n",
-                           Num(x + cell_w / 2), Num(y + cell_h / 2 + 4), share > 0.35 ? "#ffffff" : "#222222",
-                           100 * share);
+        svg += fmt::format(
+            "<text x=\"{}\" y=\"{}\" font-size=\"10\" text-anchor=\"middle\" fill=\"{}\">{:.0f}</text>\n",
+            Num(x + cell_w / 2), Num(y + cell_h / 2 + 4), share > 0.35 ? "#ffffff" : "#222222", 100 * share);
       }
     }
   }
-  svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"11\" fill=\"#555555\">Numbers: percent of that hour's "
-                     "hours in the category; darker is more.</text>\n",
-                     Num(left), Num(top + 7 * cell_h + 24));
+  svg += fmt::format(
+      "<text x=\"{}\" y=\"{}\" font-size=\"11\" fill=\"#555555\">Numbers: percent of that hour's "
+      "hours in the category; darker is more.</text>\n",
+      Num(left), Num(top + 7 * cell_h + 24));
   svg += "</svg>\n";
   return svg;
 }
@@ -262,10 +266,11 @@ std::string CategoryByMonth(const YearSummary& summary) {
       const double share = static_cast<double>(summary.category_by_month[c][m]) / static_cast<double>(total);
       if (share <= 0) continue;
       const double h = plot_h * share;
-      svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\" stroke=\"#ffffff\" "
-                         "stroke-width=\"0.5\"><title>{}, category {}: {:.1f} %</title></rect>\n",
-                         Num(x), Num(bottom - h), Num(bar_w), Num(h), CategoryColour(static_cast<int>(c)), kMonths[m],
-                         CategoryLabel(c), 100 * share);
+      svg += fmt::format(
+          "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\" stroke=\"#ffffff\" "
+          "stroke-width=\"0.5\"><title>{}, category {}: {:.1f} %</title></rect>\n",
+          Num(x), Num(bottom - h), Num(bar_w), Num(h), CategoryColour(static_cast<int>(c)), kMonths[m],
+          CategoryLabel(c), 100 * share);
       bottom -= h;
     }
     svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"11\" text-anchor=\"middle\">{}</text>\n",
@@ -273,9 +278,10 @@ std::string CategoryByMonth(const YearSummary& summary) {
   }
   for (std::size_t c = 1; c <= 7; ++c) {
     const double y = top + 20 + 24 * static_cast<double>(7 - c);
-    svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"16\" height=\"14\" fill=\"{}\" stroke=\"#808080\" "
-                       "stroke-width=\"0.5\"/>\n",
-                       Num(left + plot_w + 24), Num(y), CategoryColour(static_cast<int>(c)));
+    svg += fmt::format(
+        "<rect x=\"{}\" y=\"{}\" width=\"16\" height=\"14\" fill=\"{}\" stroke=\"#808080\" "
+        "stroke-width=\"0.5\"/>\n",
+        Num(left + plot_w + 24), Num(y), CategoryColour(static_cast<int>(c)));
     svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"12\">{}</text>\n", Num(left + plot_w + 46), Num(y + 12),
                        CategoryLabel(c));
   }
@@ -314,16 +320,17 @@ std::string LinePanel(double x, double y, double w, double h, const std::string&
   const double step = (right - left) / static_cast<double>(x_labels.size());
   const auto X = [&](std::size_t i) { return left + step * (static_cast<double>(i) + 0.5); };
   std::string svg = "<g class=\"panel\">\n";
-  svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"13\" font-weight=\"bold\">{}</text>\n", Num(left), Num(y + 14),
-                     XmlEscape(title));
+  svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"13\" font-weight=\"bold\">{}</text>\n", Num(left),
+                     Num(y + 14), XmlEscape(title));
   for (double t : all_ticks) {
     svg += fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"{}\"/>\n", Num(left), Num(Y(t)),
                        Num(right), Num(Y(t)), t == 0 ? "#909090" : "#e4e4e4");
     svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"10\" text-anchor=\"end\">{}</text>\n", Num(left - 5),
                        Num(Y(t) + 3), Num(t));
   }
-  svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"10\" text-anchor=\"middle\" transform=\"rotate(-90 {} {})\">{}</text>\n",
-                     Num(x + 10), Num((top + bottom) / 2), Num(x + 10), Num((top + bottom) / 2), XmlEscape(unit));
+  svg += fmt::format(
+      "<text x=\"{}\" y=\"{}\" font-size=\"10\" text-anchor=\"middle\" transform=\"rotate(-90 {} {})\">{}</text>\n",
+      Num(x + 10), Num((top + bottom) / 2), Num(x + 10), Num((top + bottom) / 2), XmlEscape(unit));
   const std::size_t label_every = x_labels.size() > 12 ? 3 : 1;
   for (std::size_t i = 0; i < x_labels.size(); ++i) {
     if (i % label_every != (label_every == 1 ? 0 : 2)) continue;
@@ -335,9 +342,10 @@ std::string LinePanel(double x, double y, double w, double h, const std::string&
       for (std::size_t i = 0; i < line.values.size(); ++i) {
         if (!line.values[i]) continue;
         const double v = *line.values[i];
-        svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}: {:.2f} {}</title></rect>\n",
-                           Num(X(i) - step * 0.35), Num(std::min(Y(v), Y(0))), Num(step * 0.7),
-                           Num(std::fabs(Y(v) - Y(0))), line.colour, XmlEscape(x_labels[i]), v, XmlEscape(unit));
+        svg += fmt::format(
+            "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}: {:.2f} {}</title></rect>\n",
+            Num(X(i) - step * 0.35), Num(std::min(Y(v), Y(0))), Num(step * 0.7), Num(std::fabs(Y(v) - Y(0))),
+            line.colour, XmlEscape(x_labels[i]), v, XmlEscape(unit));
       }
       continue;
     }
@@ -351,8 +359,8 @@ std::string LinePanel(double x, double y, double w, double h, const std::string&
     svg += fmt::format("<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"2\"{}/>\n", points,
                        line.colour, line.dashed ? " stroke-dasharray=\"6,3\"" : "");
   }
-  svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"none\" stroke=\"#909090\"/>\n", Num(left),
-                     Num(top), Num(right - left), Num(bottom - top));
+  svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"none\" stroke=\"#909090\"/>\n",
+                     Num(left), Num(top), Num(right - left), Num(bottom - top));
   svg += "</g>\n";
   return svg;
 }
@@ -373,8 +381,10 @@ std::string MixingHeights(const YearSummary& summary) {
     lines[2 * s + 1] = {"HLH2", "#d95f02", true, {}};
     for (std::size_t h = 0; h < 24; ++h) {
       const std::size_t n = summary.season_hours[s][h];
-      const std::optional<double> one = n ? std::optional(summary.hlh1_sum[s][h] / static_cast<double>(n)) : std::nullopt;
-      const std::optional<double> two = n ? std::optional(summary.hlh2_sum[s][h] / static_cast<double>(n)) : std::nullopt;
+      const std::optional<double> one =
+          n ? std::optional(summary.hlh1_sum[s][h] / static_cast<double>(n)) : std::nullopt;
+      const std::optional<double> two =
+          n ? std::optional(summary.hlh2_sum[s][h] / static_cast<double>(n)) : std::nullopt;
       lines[2 * s].values.push_back(one);
       lines[2 * s + 1].values.push_back(two);
       if (one) top = std::max(top, *one);
@@ -388,11 +398,12 @@ std::string MixingHeights(const YearSummary& summary) {
                      std::string(kSeasons[s]), HourLabels(), {lines[2 * s], lines[2 * s + 1]}, top, "m");
   }
   const double y = 2 * panel_h + 16;
-  svg += fmt::format("<line x1=\"60\" y1=\"{0}\" x2=\"90\" y2=\"{0}\" stroke=\"#08519c\" stroke-width=\"2\"/>"
-                     "<text x=\"96\" y=\"{1}\" font-size=\"12\">HLH1, mean of the hour</text>\n"
-                     "<line x1=\"300\" y1=\"{0}\" x2=\"330\" y2=\"{0}\" stroke=\"#d95f02\" stroke-width=\"2\" "
-                     "stroke-dasharray=\"6,3\"/><text x=\"336\" y=\"{1}\" font-size=\"12\">HLH2, mean of the hour</text>\n",
-                     Num(y), Num(y + 4));
+  svg += fmt::format(
+      "<line x1=\"60\" y1=\"{0}\" x2=\"90\" y2=\"{0}\" stroke=\"#08519c\" stroke-width=\"2\"/>"
+      "<text x=\"96\" y=\"{1}\" font-size=\"12\">HLH1, mean of the hour</text>\n"
+      "<line x1=\"300\" y1=\"{0}\" x2=\"330\" y2=\"{0}\" stroke=\"#d95f02\" stroke-width=\"2\" "
+      "stroke-dasharray=\"6,3\"/><text x=\"336\" y=\"{1}\" font-size=\"12\">HLH2, mean of the hour</text>\n",
+      Num(y), Num(y + 4));
   svg += "</svg>\n";
   return svg;
 }
@@ -425,8 +436,9 @@ std::string MonthlyMeans(const YearSummary& summary) {
 std::string Percent(double fraction) { return fmt::format("{:.1f} %", 100 * fraction); }
 
 std::string CompletenessTable(const ReportInputs& inputs, const YearSummary& summary) {
-  std::string html = "<table class=\"completeness\">\n<thead><tr><th></th><th>Jan–Mar</th><th>Apr–Jun</th>"
-                     "<th>Jul–Sep</th><th>Oct–Dec</th></tr></thead>\n<tbody>\n";
+  std::string html =
+      "<table class=\"completeness\">\n<thead><tr><th></th><th>Jan–Mar</th><th>Apr–Jun</th>"
+      "<th>Jul–Sep</th><th>Oct–Dec</th></tr></thead>\n<tbody>\n";
   auto cell = [&](double fraction, std::size_t total) {
     if (total == 0) return std::string("<td class=\"short\">no data</td>");
     return fmt::format("<td class=\"{}\">{}</td>", fraction >= inputs.min_complete ? "ok" : "short", Percent(fraction));
@@ -508,42 +520,50 @@ std::string ReportHtml(const ReportInputs& inputs) {
   if (inputs.ledgers != nullptr) {
     std::string names;
     for (const std::string& name : inputs.ledger_names) names += (names.empty() ? "" : ", ") + XmlEscape(name);
-    html += fmt::format("<p class=\"caption\">Share of each quarter's hours (days for mixing heights) observed, "
-                        "interpolated, substituted or computed, from {}; a red cell is below {:.0f} %, the least a "
-                        "year needs.</p>\n",
-                        names, 100 * inputs.min_complete);
+    html += fmt::format(
+        "<p class=\"caption\">Share of each quarter's hours (days for mixing heights) observed, "
+        "interpolated, substituted or computed, from {}; a red cell is below {:.0f} %, the least a "
+        "year needs.</p>\n",
+        names, 100 * inputs.min_complete);
   } else {
-    html += fmt::format("<p class=\"caption\">Share of each quarter's hours that hourprep did not skip (no ledger "
-                        "given); a red cell is below {:.0f} %, the least a year needs.</p>\n",
-                        100 * inputs.min_complete);
+    html += fmt::format(
+        "<p class=\"caption\">Share of each quarter's hours that hourprep did not skip (no ledger "
+        "given); a red cell is below {:.0f} %, the least a year needs.</p>\n",
+        100 * inputs.min_complete);
   }
   html += "</section>\n";
 
   html += "<h2>Wind</h2>\n";
   html += "<figure id=\"fig-rose\">\n" + RoseSvg(counts, false, station_year, false);
-  html += "<figcaption>Wind rose of every hour: the longest petal is the prevailing direction the wind blows from; "
-          "a large calm share in the centre means poor dispersion.</figcaption>\n</figure>\n";
+  html +=
+      "<figcaption>Wind rose of every hour: the longest petal is the prevailing direction the wind blows from; "
+      "a large calm share in the centre means poor dispersion.</figcaption>\n</figure>\n";
   html += "<figure id=\"fig-rose-stability\">\n" + RoseSvg(counts, true, station_year, false);
-  html += "<figcaption>Wind roses by stability category: stable hours (E, F) should be light winds, often from a "
-          "drainage direction; strong winds belong with neutral D.</figcaption>\n</figure>\n";
+  html +=
+      "<figcaption>Wind roses by stability category: stable hours (E, F) should be light winds, often from a "
+      "drainage direction; strong winds belong with neutral D.</figcaption>\n</figure>\n";
 
   html += "<h2>Stability</h2>\n";
   html += "<figure id=\"fig-category-hour\">\n" + CategoryByHour(summary);
-  html += "<figcaption>Stability category by hour of day: unstable A–C should appear only in daylight and stable E–F "
-          "only at night; a shifted pattern points to a wrong time zone.</figcaption>\n</figure>\n";
+  html +=
+      "<figcaption>Stability category by hour of day: unstable A–C should appear only in daylight and stable E–F "
+      "only at night; a shifted pattern points to a wrong time zone.</figcaption>\n</figure>\n";
   html += "<figure id=\"fig-category-month\">\n" + CategoryByMonth(summary);
-  html += "<figcaption>Stability category by month: unstable hours should peak in summer and stable hours in the long "
-          "winter nights; a month unlike its neighbours deserves a look.</figcaption>\n</figure>\n";
+  html +=
+      "<figcaption>Stability category by month: unstable hours should peak in summer and stable hours in the long "
+      "winter nights; a month unlike its neighbours deserves a look.</figcaption>\n</figure>\n";
 
   html += "<h2>Mixing heights</h2>\n";
   html += "<figure id=\"fig-mixing\">\n" + MixingHeights(summary);
-  html += "<figcaption>Diurnal cycle of the two mixing heights by season: both should grow through the day to an "
-          "afternoon peak, highest in summer; flat lines mean filled soundings.</figcaption>\n</figure>\n";
+  html +=
+      "<figcaption>Diurnal cycle of the two mixing heights by season: both should grow through the day to an "
+      "afternoon peak, highest in summer; flat lines mean filled soundings.</figcaption>\n</figure>\n";
 
   html += "<h2>Temperature and wind speed</h2>\n";
   html += "<figure id=\"fig-monthly\">\n" + MonthlyMeans(summary);
-  html += "<figcaption>Monthly means of temperature and wind speed: temperature should follow the seasons smoothly; "
-          "a jump in one month suggests a unit or station change.</figcaption>\n</figure>\n";
+  html +=
+      "<figcaption>Monthly means of temperature and wind speed: temperature should follow the seasons smoothly; "
+      "a jump in one month suggests a unit or station change.</figcaption>\n</figure>\n";
   html += "</body>\n</html>\n";
   return html;
 }
@@ -558,7 +578,10 @@ metcore::ExitCode RunReport(const ReportOptions& options, std::istream& in, std:
       diagnostics.Error({ledger, 0, 0}, text.error, metcore::ExitCode::kRunTime);
       continue;
     }
-    if (met) CountLedger(text.text, ledger, FullYear(met->days.empty() ? met->header.surface_year : met->days.front().JYR, std::nullopt), completeness, diagnostics);
+    if (met)
+      CountLedger(text.text, ledger,
+                  FullYear(met->days.empty() ? met->header.surface_year : met->days.front().JYR, std::nullopt),
+                  completeness, diagnostics);
   }
   if (met && diagnostics.errors() == 0) {
     ReportInputs inputs{*met, options.ledgers.empty() ? nullptr : &completeness, options.ledgers};

@@ -26,7 +26,7 @@ void CountLedger(const std::string& text, const std::string& name, int year, met
 // The hour-of-day, month and season summaries that the page draws; hours
 // of category 0 (skipped) are left out of every one.
 struct YearSummary {
-  std::array<std::array<std::size_t, 24>, 8> category_by_hour{};  // [KST][hour - 1]
+  std::array<std::array<std::size_t, 24>, 8> category_by_hour{};   // [KST][hour - 1]
   std::array<std::array<std::size_t, 12>, 8> category_by_month{};  // [KST][IMO - 1]
   // [season][hour - 1]: sums and counts of HLH1 and HLH2; seasons DJF, MAM, JJA, SON.
   std::array<std::array<double, 24>, 4> hlh1_sum{};

@@ -25,8 +25,8 @@ std::string Point(double cx, double cy, double radius, double degrees) {
 // The ring piece between two radii over a span of directions.
 std::string Wedge(double cx, double cy, double inner, double outer, double from, double to) {
   return "M" + Point(cx, cy, outer, from) + " A" + Num(outer) + "," + Num(outer) + " 0 0 1 " +
-         Point(cx, cy, outer, to) + " L" + Point(cx, cy, inner, to) + " A" + Num(inner) + "," + Num(inner) +
-         " 0 0 0 " + Point(cx, cy, inner, from) + " Z";
+         Point(cx, cy, outer, to) + " L" + Point(cx, cy, inner, to) + " A" + Num(inner) + "," + Num(inner) + " 0 0 0 " +
+         Point(cx, cy, inner, from) + " Z";
 }
 
 std::string Percent(double value) { return fmt::format("{:.1f} %", value); }
@@ -75,8 +75,9 @@ std::string RoseGroup(const RoseCounts& rose, double cx, double cy, double radiu
   // Rings and their labels, along the gap between the E and ESE petals.
   for (std::size_t i = 1; i < rings.size(); ++i) {
     const double r = centre + scale * rings[i];
-    svg += fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"{}\" fill=\"none\" stroke=\"#b0b0b0\" stroke-dasharray=\"3,3\"/>\n",
-                       Num(cx), Num(cy), Num(r));
+    svg += fmt::format(
+        "<circle cx=\"{}\" cy=\"{}\" r=\"{}\" fill=\"none\" stroke=\"#b0b0b0\" stroke-dasharray=\"3,3\"/>\n", Num(cx),
+        Num(cy), Num(r));
   }
   for (int d = 0; d < 360; d += 45) {
     svg += fmt::format("<line x1=\"{0}\" y1=\"{1}\" x2=\"{2}\" y2=\"{3}\" stroke=\"#d0d0d0\"/>\n",
@@ -92,19 +93,21 @@ std::string RoseGroup(const RoseCounts& rose, double cx, double cy, double radiu
     for (std::size_t k = 0; k < kSpeedClasses; ++k) {
       if (rose.hours[s][k] == 0) continue;
       const double percent = 100.0 * static_cast<double>(rose.hours[s][k]) / total;
-      svg += fmt::format("<path d=\"{}\" fill=\"{}\" stroke=\"#ffffff\" stroke-width=\"0.6\"><title>{} {}: {}</title></path>\n",
-                         Wedge(cx, cy, centre + scale * reached, centre + scale * (reached + percent),
-                               middle - kPetalWidthDegrees / 2, middle + kPetalWidthDegrees / 2),
-                         SpeedClassColour(static_cast<int>(k)), kSectorNames[s], kClassKnots[k], Percent(percent));
+      svg += fmt::format(
+          "<path d=\"{}\" fill=\"{}\" stroke=\"#ffffff\" stroke-width=\"0.6\"><title>{} {}: {}</title></path>\n",
+          Wedge(cx, cy, centre + scale * reached, centre + scale * (reached + percent), middle - kPetalWidthDegrees / 2,
+                middle + kPetalWidthDegrees / 2),
+          SpeedClassColour(static_cast<int>(k)), kSectorNames[s], kClassKnots[k], Percent(percent));
       reached += percent;
     }
   }
   for (std::size_t i = 1; i < rings.size(); ++i) {
     const double r = centre + scale * rings[i];
     const double a = 101.25 * std::numbers::pi / 180.0;
-    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"{}\" fill=\"#555555\" text-anchor=\"middle\" "
-                       "stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">{} %</text>\n",
-                       Num(cx + r * std::sin(a)), Num(cy - r * std::cos(a) + 4), small ? "9" : "11", Num(rings[i]));
+    svg += fmt::format(
+        "<text x=\"{}\" y=\"{}\" font-size=\"{}\" fill=\"#555555\" text-anchor=\"middle\" "
+        "stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">{} %</text>\n",
+        Num(cx + r * std::sin(a)), Num(cy - r * std::cos(a) + 4), small ? "9" : "11", Num(rings[i]));
   }
   static constexpr std::array<std::string_view, 8> kPoints{"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
   for (std::size_t p = 0; p < kPoints.size(); ++p) {
@@ -120,8 +123,9 @@ std::string RoseGroup(const RoseCounts& rose, double cx, double cy, double radiu
                      Num(cx), Num(cy + 1), small ? "9" : "12", Percent(calm_percent));
   svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"{}\" text-anchor=\"middle\" fill=\"#555555\">calm</text>\n",
                      Num(cx), Num(cy + (small ? 10 : 14)), small ? "8" : "10");
-  svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"{}\" text-anchor=\"middle\" fill=\"#555555\">{} hours</text>\n",
-                     Num(cx), Num(cy + radius + (small ? 28 : 36)), font, rose.counted);
+  svg +=
+      fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"{}\" text-anchor=\"middle\" fill=\"#555555\">{} hours</text>\n",
+                  Num(cx), Num(cy + radius + (small ? 28 : 36)), font, rose.counted);
   svg += "</g>\n";
   return svg;
 }
@@ -139,20 +143,21 @@ std::string SpeedLegend(double x, double y, double width) {
       range = fmt::format("{:.1f}-{:.1f} m/s", ClassUpperMetresPerSecond(k - 1), ClassUpperMetresPerSecond(k));
     }
     const double left = x + step * k;
-    svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"16\" height=\"12\" fill=\"{}\" stroke=\"#808080\" stroke-width=\"0.5\"/>\n",
-                       Num(left), Num(y), SpeedClassColour(k));
+    svg += fmt::format(
+        "<rect x=\"{}\" y=\"{}\" width=\"16\" height=\"12\" fill=\"{}\" stroke=\"#808080\" stroke-width=\"0.5\"/>\n",
+        Num(left), Num(y), SpeedClassColour(k));
     svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"11\">{}</text>\n", Num(left + 20), Num(y + 10),
                        XmlEscape(range));
   }
-  svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"11\" fill=\"#555555\">Petals: where the wind blows from, "
-                     "percent of the hours. Centre: calm hours (speed 1.0 m/s).</text>\n",
-                     Num(x), Num(y + 30));
+  svg += fmt::format(
+      "<text x=\"{}\" y=\"{}\" font-size=\"11\" fill=\"#555555\">Petals: where the wind blows from, "
+      "percent of the hours. Centre: calm hours (speed 1.0 m/s).</text>\n",
+      Num(x), Num(y + 30));
   svg += "</g>\n";
   return svg;
 }
 
-std::string RoseSvg(const JointCounts& counts, bool by_stability, const std::string& subtitle,
-                    bool xml_declaration) {
+std::string RoseSvg(const JointCounts& counts, bool by_stability, const std::string& subtitle, bool xml_declaration) {
   const double width = by_stability ? 1020 : 620;
   const double height = by_stability ? 800 : 660;
   std::string svg = xml_declaration ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" : "";
@@ -160,9 +165,11 @@ std::string RoseSvg(const JointCounts& counts, bool by_stability, const std::str
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
       "font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n"
       "<title>{2}</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n",
-      Num(width), Num(height), XmlEscape((by_stability ? "Wind roses by stability category, " : "Wind rose, ") + subtitle));
+      Num(width), Num(height),
+      XmlEscape((by_stability ? "Wind roses by stability category, " : "Wind rose, ") + subtitle));
   svg += fmt::format("<text x=\"{}\" y=\"28\" text-anchor=\"middle\" font-size=\"18\" font-weight=\"bold\">{}</text>\n",
-                     Num(width / 2), XmlEscape((by_stability ? "Wind roses by stability category — " : "Wind rose — ") + subtitle));
+                     Num(width / 2),
+                     XmlEscape((by_stability ? "Wind roses by stability category — " : "Wind rose — ") + subtitle));
   if (!by_stability) {
     svg += RoseGroup(RoseOf(counts), width / 2, 330, 210, "All hours");
     svg += SpeedLegend(24, height - 54, width - 30);
@@ -170,8 +177,9 @@ std::string RoseSvg(const JointCounts& counts, bool by_stability, const std::str
     for (int c = 1; c <= kCategories; ++c) {
       const double cx = 170 + 340 * ((c - 1) % 3);
       const double cy = 200 + 330 * ((c - 1) / 3);
-      const std::string title = c == kCategories ? "Categories 6 and 7 (F, G)"
-                                                 : fmt::format("Category {} ({})", c, kCategoryLetters[static_cast<std::size_t>(c - 1)]);
+      const std::string title =
+          c == kCategories ? "Categories 6 and 7 (F, G)"
+                           : fmt::format("Category {} ({})", c, kCategoryLetters[static_cast<std::size_t>(c - 1)]);
       svg += RoseGroup(RoseOf(counts, c), cx, cy, 115, title);
     }
     svg += SpeedLegend(40, height - 64, width - 60);

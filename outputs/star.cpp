@@ -46,8 +46,8 @@ StarTable JointFrequency(const JointCounts& counts) {
       for (std::size_t k = 0; k < kSpeedClasses; ++k) {
         double hours = static_cast<double>(counts.hours[c][s][k]);
         if (k == 0) {
-          const double share = lowest > 0 ? static_cast<double>(counts.hours[c][s][0]) / static_cast<double>(lowest)
-                                          : 1.0 / kSectors;
+          const double share =
+              lowest > 0 ? static_cast<double>(counts.hours[c][s][0]) / static_cast<double>(lowest) : 1.0 / kSectors;
           hours += static_cast<double>(counts.calms[c]) * share;
         }
         table.fraction[c][s][k] = hours / total;
@@ -70,12 +70,13 @@ std::string ClassRange(int k) {
 std::string StarText(const StarTable& table, const metfile::MetFile& met) {
   std::string text;
   text += fmt::format("Joint frequency of stability category, wind direction and wind speed\n");
-  text += fmt::format("At {}: {} hours counted, {} skipped hours left out, {} calms ({:.2f} %)\n",
-                      StationYear(met), table.counted, table.skipped, table.calms,
-                      table.counted > 0 ? 100.0 * static_cast<double>(table.calms) / static_cast<double>(table.counted)
-                                        : 0.0);
+  text += fmt::format(
+      "At {}: {} hours counted, {} skipped hours left out, {} calms ({:.2f} %)\n", StationYear(met), table.counted,
+      table.skipped, table.calms,
+      table.counted > 0 ? 100.0 * static_cast<double>(table.calms) / static_cast<double>(table.counted) : 0.0);
   text += "Fractions of all hours counted. Category 7 is counted with 6.\n";
-  text += "Direction: where the wind blows from (flow vector + 180), 16 sectors of 22.5 degrees centred on N, NNE, ...\n";
+  text +=
+      "Direction: where the wind blows from (flow vector + 180), 16 sectors of 22.5 degrees centred on N, NNE, ...\n";
   text += "Speed classes:";
   for (int k = 0; k < kSpeedClasses; ++k) {
     text += fmt::format(" {} {} ({}){}", k + 1, kClassKnots[static_cast<std::size_t>(k)], ClassRange(k),
@@ -90,9 +91,9 @@ std::string StarText(const StarTable& table, const metfile::MetFile& met) {
     for (const auto& sector : table.fraction[c])
       for (double f : sector) category_total += f;
     grand += category_total;
-    text += fmt::format("\nStability category {} ({}{}): {:.6f} of the hours, calms {:.6f}\n", c + 1,
-                        kCategoryLetters[c], c + 1 == kCategories ? " and G" : "", category_total,
-                        table.calm_fraction[c]);
+    text +=
+        fmt::format("\nStability category {} ({}{}): {:.6f} of the hours, calms {:.6f}\n", c + 1, kCategoryLetters[c],
+                    c + 1 == kCategories ? " and G" : "", category_total, table.calm_fraction[c]);
     text += fmt::format("{:<6}", "sector");
     for (int k = 0; k < kSpeedClasses; ++k) text += fmt::format("{:>10}", kClassKnots[static_cast<std::size_t>(k)]);
     text += fmt::format("{:>10}\n", "total");
@@ -121,10 +122,11 @@ std::string StarCsv(const StarTable& table) {
     for (std::size_t s = 0; s < kSectors; ++s) {
       for (std::size_t k = 0; k < kSpeedClasses; ++k) {
         const int ki = static_cast<int>(k);
-        text += fmt::format("{},{},{},{},{},{},{}\n", c + 1, kSectorNames[s], ShortestDouble(22.5 * static_cast<double>(s)),
-                            k + 1, k == 0 ? std::string("0") : ShortestDouble(ClassUpperMetresPerSecond(ki - 1)),
-                            k + 1 == kSpeedClasses ? std::string() : ShortestDouble(ClassUpperMetresPerSecond(ki)),
-                            ShortestDouble(table.fraction[c][s][k]));
+        text +=
+            fmt::format("{},{},{},{},{},{},{}\n", c + 1, kSectorNames[s], ShortestDouble(22.5 * static_cast<double>(s)),
+                        k + 1, k == 0 ? std::string("0") : ShortestDouble(ClassUpperMetresPerSecond(ki - 1)),
+                        k + 1 == kSpeedClasses ? std::string() : ShortestDouble(ClassUpperMetresPerSecond(ki)),
+                        ShortestDouble(table.fraction[c][s][k]));
       }
     }
   }

@@ -116,7 +116,11 @@ TEST(MetReader, DamagedFilesNameTheOffset) {
       {"bad lead byte", "\x4C" + good.substr(1), 0, "0x4C", 0},
       {"lead byte only", "\x4B", 1, "no header record", 0},
       {"no header, end mark", "\x4B\x82", 1, "no header record", 0},
-      {"short header", "\x4B\x04" "abcd" "\x04\x82", 1, "takes 6 bytes", 0},
+      {"short header",
+       "\x4B\x04"
+       "abcd"
+       "\x04\x82",
+       1, "takes 6 bytes", 0},
       {"cut in the header", good.substr(0, 10), 10, "ends inside the header record", 0},
       {"cut in day 2", good.substr(0, 800), 800, "ends inside the daily record that starts at byte 715", 1},
       {"no end mark", good.substr(0, good.size() - 1), 1411, "without its end mark", 2},

@@ -59,8 +59,7 @@ std::string FileBytes(const MetFile& met) {
 }
 
 // Flow vectors for winds from each direction: the flow is where the wind goes.
-constexpr float kFromNorth = 180.0F, kFromEast = 270.0F, kFromSouth = 0.0F, kFromWest = 90.0F,
-                kFromNorthWest = 135.0F;
+constexpr float kFromNorth = 180.0F, kFromEast = 270.0F, kFromSouth = 0.0F, kFromWest = 90.0F, kFromNorthWest = 135.0F;
 
 // One day of 24 hours with known cells:
 //   category 1: 3 hours from N at 2.0 m/s (3.9 kt, class 2), 1 calm
@@ -132,8 +131,18 @@ TEST(JointFrequency, SpeedClassesAndSectorsAtTheirBoundaries) {
   };
   // Speeds of whole knots as hourprep gives them, and either side of the
   // half-knot boundaries (1.80, 3.34, 5.40, 8.49, 11.06 m/s).
-  for (const SpeedCase& c : {SpeedCase{0.0F, 0}, {1.54F, 0}, {1.80F, 0}, {1.81F, 1}, {3.34F, 1}, {3.35F, 2},
-                             {5.40F, 2}, {5.41F, 3}, {8.48F, 3}, {8.49F, 4}, {11.06F, 4}, {11.07F, 5},
+  for (const SpeedCase& c : {SpeedCase{0.0F, 0},
+                             {1.54F, 0},
+                             {1.80F, 0},
+                             {1.81F, 1},
+                             {3.34F, 1},
+                             {3.35F, 2},
+                             {5.40F, 2},
+                             {5.41F, 3},
+                             {8.48F, 3},
+                             {8.49F, 4},
+                             {11.06F, 4},
+                             {11.07F, 5},
                              {40.0F, 5}}) {
     EXPECT_EQ(SpeedClass(c.speed), c.speed_class) << c.speed;
   }
@@ -142,8 +151,16 @@ TEST(JointFrequency, SpeedClassesAndSectorsAtTheirBoundaries) {
     int sector;
   };
   // From N is a flow vector of 180; sectors are centred on their names.
-  for (const SectorCase& c : {SectorCase{180.0F, 0}, {168.75F, 0}, {191.24F, 0}, {191.25F, 1}, {0.0F, 8},
-                              {360.0F, 8}, {-90.0F, 4}, {90.0F, 12}, {157.5F, 15}, {168.74F, 15}}) {
+  for (const SectorCase& c : {SectorCase{180.0F, 0},
+                              {168.75F, 0},
+                              {191.24F, 0},
+                              {191.25F, 1},
+                              {0.0F, 8},
+                              {360.0F, 8},
+                              {-90.0F, 4},
+                              {90.0F, 12},
+                              {157.5F, 15},
+                              {168.74F, 15}}) {
     EXPECT_EQ(Sector(WindFromDirection(c.flow_vector)), c.sector) << c.flow_vector;
   }
   EXPECT_EQ(WindFromDirection(270.0F), 90.0F);
@@ -158,9 +175,15 @@ TEST(Csv, DatesFromTheTwoDigitYearAndTheCentury) {
     const char* date;  // nullptr: an error
   };
   const Case cases[] = {
-      {89, 1, std::nullopt, "1989-01-01"}, {49, 365, std::nullopt, "2049-12-31"}, {50, 60, std::nullopt, "1950-03-01"},
-      {0, 366, std::nullopt, "2000-12-31"}, {88, 60, std::nullopt, "1988-02-29"}, {89, 1, 20, "2089-01-01"},
-      {5, 59, 19, "1905-02-28"},           {0, 366, 19, nullptr},               {89, 366, std::nullopt, nullptr},
+      {89, 1, std::nullopt, "1989-01-01"},
+      {49, 365, std::nullopt, "2049-12-31"},
+      {50, 60, std::nullopt, "1950-03-01"},
+      {0, 366, std::nullopt, "2000-12-31"},
+      {88, 60, std::nullopt, "1988-02-29"},
+      {89, 1, 20, "2089-01-01"},
+      {5, 59, 19, "1905-02-28"},
+      {0, 366, 19, nullptr},
+      {89, 366, std::nullopt, nullptr},
   };
   for (const Case& c : cases) {
     MetFile met;
@@ -178,8 +201,9 @@ TEST(Csv, DatesFromTheTwoDigitYearAndTheCentury) {
     }
     ASSERT_TRUE(csv) << c.jyr << " " << c.jday;
     // A skipped hour has an empty category; the flow vector of 0 is a wind from 180.
-    EXPECT_NE(csv->find("\n0," + std::string(c.date) + ",1,4,2.0,280.0,0.0,0.0,180.0,500.0,900.0\n0," + c.date + ",2,,2.0,"),
-              std::string::npos)
+    EXPECT_NE(
+        csv->find("\n0," + std::string(c.date) + ",1,4,2.0,280.0,0.0,0.0,180.0,500.0,900.0\n0," + c.date + ",2,,2.0,"),
+        std::string::npos)
         << *csv;
   }
 }
@@ -209,9 +233,10 @@ TEST(Rose, MonthsChooseTheDaysByTheirMonth) {
 TEST(Report, CompletenessFromLedgers) {
   // An hour ledger with one quarter short of temperatures, and a mixing
   // ledger with the day before and the day after the year.
-  std::string hours = "date,hour,card_line,ceiling,ceiling_origin,wind_direction,wind_direction_origin,wind_speed,"
-                      "wind_speed_origin,temperature,temperature_origin,total_cover,total_cover_origin,opaque_cover,"
-                      "opaque_cover_origin\n";
+  std::string hours =
+      "date,hour,card_line,ceiling,ceiling_origin,wind_direction,wind_direction_origin,wind_speed,"
+      "wind_speed_origin,temperature,temperature_origin,total_cover,total_cover_origin,opaque_cover,"
+      "opaque_cover_origin\n";
   auto row = [&](const std::string& date, const std::string& hour, const char* temperature, const char* opaque) {
     hours += date + "," + hour + ",\"12, a\",050,observed,27,observed,10,observed,55," + temperature +
              ",5,observed,5," + opaque + "\n";
@@ -219,13 +244,14 @@ TEST(Report, CompletenessFromLedgers) {
   row("1989-01-01", "00", "observed", "blank");  // opens the year: January
   for (int i = 1; i < 8; ++i) row("1989-01-0" + std::to_string(i), "0" + std::to_string(i), "observed", "blank");
   row("1989-02-01", "05", "carried", "blank");
-  row("1989-04-01", "00", "carried", "blank");   // closes 31 March
+  row("1989-04-01", "00", "carried", "blank");  // closes 31 March
   row("1989-04-01", "01", "observed", "blank");
-  row("1990-01-01", "00", "absent", "blank");    // closes 31 December
-  std::string mixing = "date,launch,morning,morning_origin,afternoon,afternoon_origin\n"
-                       "1988-12-31,x,500,computed,1500,no-sounding\n"
-                       "1989-07-01,x,500,computed,1500,no-sounding\n1989-07-02,x,500,computed,1500,computed\n"
-                       "1990-01-01,x,500,computed,1500,no-sounding\n";
+  row("1990-01-01", "00", "absent", "blank");  // closes 31 December
+  std::string mixing =
+      "date,launch,morning,morning_origin,afternoon,afternoon_origin\n"
+      "1988-12-31,x,500,computed,1500,no-sounding\n"
+      "1989-07-01,x,500,computed,1500,no-sounding\n1989-07-02,x,500,computed,1500,computed\n"
+      "1990-01-01,x,500,computed,1500,no-sounding\n";
   metcore::Completeness completeness;
   metcore::Diagnostics diagnostics;
   CountLedger(hours, "hours.csv", 1989, completeness, diagnostics);
@@ -328,7 +354,8 @@ TEST(Outputs, RunsSideBySideInThreadsGiveTheSameBytes) {
   for (const char* ext : {".csv", ".star", ".svg", ".html"}) {
     const std::string first = test_support::ReadFile(dir.File(std::string("t0") + ext));
     EXPECT_FALSE(first.empty());
-    for (int i = 1; i < 8; ++i) EXPECT_EQ(test_support::ReadFile(dir.File("t" + std::to_string(i) + ext)), first) << ext;
+    for (int i = 1; i < 8; ++i)
+      EXPECT_EQ(test_support::ReadFile(dir.File("t" + std::to_string(i) + ext)), first) << ext;
   }
 }
 

@@ -5,7 +5,6 @@
 // frequency summed, every SVG parsed by an XML parser, and the report
 // rendered by headless Chromium.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <charconv>
@@ -40,7 +39,8 @@ struct Hour {
 
 std::uint32_t Word(const std::string& record, std::size_t offset) {
   std::uint32_t word = 0;
-  for (std::size_t i = 0; i < 4; ++i) word |= static_cast<std::uint32_t>(static_cast<unsigned char>(record[offset + i])) << (8 * i);
+  for (std::size_t i = 0; i < 4; ++i)
+    word |= static_cast<std::uint32_t>(static_cast<unsigned char>(record[offset + i])) << (8 * i);
   return word;
 }
 float Real(const std::string& record, std::size_t offset) {
@@ -123,10 +123,11 @@ class SampleYear : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir();
-    const auto expand = RunProcess(UNPAKR_BIN, {kSource + "/examples/sample_1989.cmp", dir_->File("sample.cd144")}, "1\n");
+    const auto expand =
+        RunProcess(UNPAKR_BIN, {kSource + "/examples/sample_1989.cmp", dir_->File("sample.cd144")}, "1\n");
     ASSERT_EQ(expand.exit_code, 0) << expand.err;
-    const auto prep = RunProcess(HOURPREP_BIN, {dir_->File("sample.cd144"), kSource + "/examples/sample_1989.mh",
-                                                dir_->File("sample.met")});
+    const auto prep = RunProcess(
+        HOURPREP_BIN, {dir_->File("sample.cd144"), kSource + "/examples/sample_1989.mh", dir_->File("sample.met")});
     ASSERT_EQ(prep.exit_code, 0) << prep.err;
   }
   static void TearDownTestSuite() {
@@ -225,11 +226,10 @@ TEST_F(SampleYear, StarFractionsSumToOne) {
 
 // Every SVG parses; the roses show the calm share that the met file holds.
 TEST_F(SampleYear, EverySvgParsesWithAnXmlParser) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"rose", Met(), "-o", File("rose.svg")},
-        {"rose", Met(), "--by-stability", "-o", File("roses.svg")},
-        {"rose", Met(), "--months", "12-2", "-o", File("winter.svg")},
-        {"report", Met(), "-o", File("report.html")}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"rose", Met(), "-o", File("rose.svg")},
+                                                    {"rose", Met(), "--by-stability", "-o", File("roses.svg")},
+                                                    {"rose", Met(), "--months", "12-2", "-o", File("winter.svg")},
+                                                    {"report", Met(), "-o", File("report.html")}}) {
     const auto run = RunProcess(METPREP_BIN, arguments);
     ASSERT_EQ(run.exit_code, 0) << arguments[1] << run.err;
   }
@@ -252,10 +252,17 @@ TEST_F(SampleYear, EverySvgParsesWithAnXmlParser) {
 // Chromium's headless shell, as the brief for these checks gives it: no
 // network, no first-run work, a fresh profile; --no-sandbox only as root.
 test_support::ProcessResult Chromium(const std::vector<std::string>& extra, const std::string& profile) {
-  std::vector<std::string> arguments = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                                        "--disable-background-networking", "--disable-component-update",
-                                        "--disable-sync", "--user-data-dir=" + profile, "--enable-logging=stderr",
-                                        "--v=0", "--hide-scrollbars"};
+  std::vector<std::string> arguments = {"--headless",
+                                        "--disable-gpu",
+                                        "--disable-quic",
+                                        "--no-first-run",
+                                        "--disable-background-networking",
+                                        "--disable-component-update",
+                                        "--disable-sync",
+                                        "--user-data-dir=" + profile,
+                                        "--enable-logging=stderr",
+                                        "--v=0",
+                                        "--hide-scrollbars"};
   if (geteuid() == 0) arguments.push_back("--no-sandbox");
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   return RunProcess("/usr/bin/chromium", arguments);
@@ -281,7 +288,8 @@ TEST_F(SampleYear, ReportRendersInHeadlessChromium) {
   EXPECT_EQ(page.find("url("), std::string::npos);
 
   // The check of console messages sees one: a page that logs an error.
-  WriteFile(File("control.html"), "<!DOCTYPE html><html><body><p>x</p><script>console.error('seen')</script></body></html>");
+  WriteFile(File("control.html"),
+            "<!DOCTYPE html><html><body><p>x</p><script>console.error('seen')</script></body></html>");
   TempDir control_profile;
   const auto control = Chromium({"--dump-dom", "file://" + File("control.html")}, control_profile.path());
   ASSERT_EQ(control.exit_code, 0) << control.err;
@@ -296,16 +304,20 @@ TEST_F(SampleYear, ReportRendersInHeadlessChromium) {
     EXPECT_NE(dom.out.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
   }
   std::size_t figures = 0, captions = 0, svgs = 0;
-  for (std::size_t at = dom.out.find("<figure"); at != std::string::npos; at = dom.out.find("<figure", at + 1)) ++figures;
-  for (std::size_t at = dom.out.find("<figcaption>"); at != std::string::npos; at = dom.out.find("<figcaption>", at + 1)) ++captions;
+  for (std::size_t at = dom.out.find("<figure"); at != std::string::npos; at = dom.out.find("<figure", at + 1))
+    ++figures;
+  for (std::size_t at = dom.out.find("<figcaption>"); at != std::string::npos;
+       at = dom.out.find("<figcaption>", at + 1))
+    ++captions;
   for (std::size_t at = dom.out.find("<svg"); at != std::string::npos; at = dom.out.find("<svg", at + 1)) ++svgs;
   EXPECT_EQ(figures, 6u);
   EXPECT_EQ(captions, 6u);
   EXPECT_EQ(svgs, 6u);
 
   TempDir shot_profile;
-  const auto shot = Chromium({"--window-size=1280,1600", "--screenshot=" + File("page.png"), "file://" + File("page.html")},
-                             shot_profile.path());
+  const auto shot =
+      Chromium({"--window-size=1280,1600", "--screenshot=" + File("page.png"), "file://" + File("page.html")},
+               shot_profile.path());
   ASSERT_EQ(shot.exit_code, 0) << shot.err;
   EXPECT_TRUE(ConsoleLines(shot.err).empty()) << shot.err;
   const auto png = RunProcess(kPython, {kSource + "/tests/outputs/check_png.py", File("page.png")});
