@@ -91,10 +91,4 @@ CardValues ConvertReport(const sources::Observation& report) {
   return values;
 }
 
-std::string ValueText(CardField field, const CardValue& value) {
-  if (!value.value) return {};
-  if (field == CardField::kCeiling && *value.value == kUnlimitedCeiling) return "---";
-  return std::to_string(*value.value);
-}
-
 }  // namespace cards

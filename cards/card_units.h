@@ -51,8 +51,4 @@ int DirectionTens(double degrees);
 // with speed 0; a variable wind has no direction.
 CardValues ConvertReport(const sources::Observation& report);
 
-// The text of a value as the ledger writes it: "---" for an unlimited
-// ceiling, else the number; empty when there is none.
-std::string ValueText(CardField field, const CardValue& value);
-
 }  // namespace cards

@@ -88,10 +88,15 @@ std::string DateText(const std::chrono::year_month_day& date) {
   return text;
 }
 
-std::string CoverText(char column) {
-  if (column == ' ') return {};
-  if (column == '-') return "10";
-  return std::string(1, column);
+// A field's columns on the card line, blanks dropped ("080", "-01", "-").
+std::string CardText(const std::string& card, CardField field) {
+  static constexpr std::size_t kColumns[kCardFields][2] = {{13, 3}, {38, 2}, {40, 2}, {46, 3}, {55, 1}, {78, 1}};
+  const auto& [from, width] = kColumns[static_cast<std::size_t>(field)];
+  std::string text;
+  for (char c : card.substr(from, width)) {
+    if (c != ' ') text += c;
+  }
+  return text;
 }
 
 // One ledger row per line of the year.
@@ -126,15 +131,12 @@ void WriteLedger(std::ostream& ledger, const LocalYear& year, const CardYear& ca
     for (std::size_t f = 0; f < kCardFields; ++f) {
       const auto field = static_cast<CardField>(f);
       const CardValue& value = hour.values[f];
-      std::string text = ValueText(field, value);
+      // The value as the card file holds it; the opaque cover as the card
+      // builder filled it from the total cover or the ceiling, where the
+      // report had none (its origin then blank).
+      const std::string text = hour.written ? CardText(card_lines[card_line - 1], field) : std::string();
       Origin origin = value.origin;
-      if (field == CardField::kOpaqueCover && hour.written) {
-        // Column 79 as written: reported, or filled by the card builder
-        // from the total cover or the ceiling (then its origin is blank:
-        // no opaque cover in the report).
-        text = CoverText(card_lines[card_line - 1][78]);
-        if (!value.present()) origin = Origin::kBlank;
-      }
+      if (field == CardField::kOpaqueCover && hour.written && !value.present()) origin = Origin::kBlank;
       row += ',' + text + ',' + std::string(metcore::OriginName(origin));
     }
     ledger << row << '\n';

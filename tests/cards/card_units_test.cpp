@@ -71,7 +71,7 @@ TEST(CardUnits, WindCeilingAndCoverOfOneReport) {
   const CardValues r = ConvertReport(report);
   EXPECT_EQ(At(r, CardField::kWindDirection).origin, Origin::kRejectedQc);
   EXPECT_EQ(At(r, CardField::kWindSpeed).origin, Origin::kRange);
-  EXPECT_EQ(ValueText(CardField::kCeiling, At(r, CardField::kCeiling)), "---");
+  EXPECT_EQ(At(r, CardField::kCeiling).value, kUnlimitedCeiling);
   EXPECT_EQ(At(r, CardField::kTotalCover).value, 10);
   EXPECT_FALSE(At(r, CardField::kOpaqueCover).present());
   EXPECT_EQ(At(r, CardField::kOpaqueCover).origin, Origin::kBlank);
