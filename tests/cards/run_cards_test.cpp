@@ -444,3 +444,58 @@ TEST(CardsOtherSamples, EachFormatConvertsAndHourprepGoesThrough) {
 
 }  // namespace
 }  // namespace cards
+
+namespace cards {
+namespace {
+
+TEST(CardsBackup, ANeighboursReportsFillADayHourForHour) {
+  TempDir dir;
+  // O'Hare 1983 without 10 January UTC (lines 217 to 240), and a neighbour
+  // (WBAN 14819, Midway) reporting that day.
+  const auto lines = SplitLines(ReadFile(kOhare), "\n");
+  std::string cut;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].empty() && lines[i].substr(15, 8) != "19830110") cut += lines[i] + "\n";
+  }
+  WriteFile(dir.File("ohare-cut.isd"), cut);
+  std::string midway;
+  for (int hour = 0; hour < 24; ++hour) {
+    char when[16];
+    std::snprintf(when, sizeof when, "19830110%02d00", hour);
+    midway += IsdLine("14819", when, 90, 41, 1524, -100, "07") + "\n";
+  }
+  WriteFile(dir.File("midway.isd"), midway);
+  CardsOptions options = Options({dir.File("ohare-cut.isd")}, 1983, dir);
+  const CardsRun without = Cards(options);
+  options.backups = {dir.File("midway.isd")};
+  const CardsRun with = Cards(options);
+  ASSERT_EQ(with.code, ExitCode::kDone) << with.err;
+  EXPECT_NE(with.out.find("backup " + dir.File("midway.isd") + " (ISD fixed-width): 24 lines"), std::string::npos)
+      << with.out;
+  // Without the neighbour: 23 hours left out and the 00 line of 10 January
+  // carried.
+  EXPECT_NE(without.out.find("(23 left out, hourprep skips them), 8 carried"), std::string::npos) << without.out;
+  EXPECT_NE(with.out.find("(0 left out"), std::string::npos) << with.out;
+  const Ledger ledger(ReadFile(dir.File("year.csv")));
+  // 10 January 00-23 UTC is 9 January 18 to 10 January 17 LST.
+  std::size_t substituted = 0;
+  for (std::size_t i = 0; i < ledger.rows.size(); ++i) {
+    const std::string when = ledger.At(i, "date") + " " + ledger.At(i, "hour");
+    const bool in_gap = when >= "1983-01-09 18" && when <= "1983-01-10 17";
+    if (ledger.At(i, "temperature_origin") == "substituted") {
+      ++substituted;
+      EXPECT_TRUE(in_gap) << when;
+      EXPECT_EQ(ledger.At(i, "report_source"), "");
+      EXPECT_EQ(ledger.At(i, "substitute_source").rfind(dir.File("midway.isd") + ":", 0), 0u);
+      EXPECT_EQ(ledger.At(i, "temperature"), "14");  // -10.0 C
+      EXPECT_EQ(ledger.At(i, "wind_direction"), "09");
+      EXPECT_EQ(ledger.At(i, "ceiling"), "050");
+    }
+  }
+  // A day is no short gap: every hour of it from Midway.
+  EXPECT_EQ(substituted, 24u);
+  EXPECT_EQ(ledger.Origins("temperature").at("interpolated"), 1u);  // the suspect one in May
+}
+
+}  // namespace
+}  // namespace cards
