@@ -146,6 +146,28 @@ void CloseDay(common::Runtime& runtime, RunState& state) {
   }
 }
 
+// Tells the observer what the hour just computed was derived from. Out of
+// line, and rebuilt from the held record and the daily record's slots, so
+// that a run without an observer keeps nothing alive for it.
+[[gnu::noinline]] void TellObserver(RunState& state, int loop_hour, int hour, MixingCase mixing_case) {
+  const std::size_t slot = static_cast<std::size_t>(loop_hour - 1);
+  bool allowed = true;
+  const int cloud_cover = DecodeCloudCover(state.held.cloud_cover, allowed);
+  const int ceiling = DecodeCeiling(state.held.ceiling);
+  // The index and the table's category again, from the same pure steps
+  // ClassifyHour took.
+  const StabilityInputs inputs{cloud_cover, ceiling, hour, state.held.wind_speed};
+  const int index = NetRadiationIndex(state.station, state.day, inputs);
+  const int table_category = TableCategory(WindSpeedClass(inputs.wind_speed_knots), index);
+  const metfile::DailyRecord& daily = state.daily;
+  const HourWind wind{daily.TEMP[slot], daily.SPEED[slot], daily.AFV[slot], daily.FVR[slot]};
+  const MixingHeights heights{daily.HLH1[slot], daily.HLH2[slot], mixing_case};
+  state.observer->ObserveHour(HourObservation{state.loop_day, loop_hour, hour, state.IREC + 1, state.held,
+                                              cloud_cover, allowed, ceiling, state.station, state.day, index,
+                                              table_category, daily.KST[slot], state.wind.last_wind_direction,
+                                              wind, state.window, heights});
+}
+
 void ComputeHour(common::Runtime& runtime, RunState& state, int loop_hour, int hour) {
   const std::size_t slot = static_cast<std::size_t>(loop_hour - 1);
   bool allowed = true;
@@ -164,12 +186,8 @@ void ComputeHour(common::Runtime& runtime, RunState& state, int loop_hour, int h
   state.daily.AFV[slot] = wind.AFV;
   state.daily.FVR[slot] = wind.FVR;
 
-  // ClassifyHour's steps, one by one, so that an observer sees the index and
-  // the category before the one-step limit.
   StabilityInputs inputs{cloud_cover, ceiling, hour, state.held.wind_speed};
-  const int index = NetRadiationIndex(state.station, state.day, inputs);
-  const int table_category = TableCategory(WindSpeedClass(inputs.wind_speed_knots), index);
-  const int category = LimitCategory(table_category, state.loop_day, loop_hour, state.stability);
+  int category = ClassifyHour(state.station, state.day, inputs, state.loop_day, loop_hour, state.stability);
   state.daily.KST[slot] = category;
 
   MixingHeights heights =
@@ -177,12 +195,7 @@ void ComputeHour(common::Runtime& runtime, RunState& state, int loop_hour, int h
   state.daily.HLH1[slot] = heights.HLH1;
   state.daily.HLH2[slot] = heights.HLH2;
 
-  if (state.observer != nullptr) [[unlikely]] {
-    state.observer->ObserveHour(HourObservation{state.loop_day, loop_hour, hour, state.IREC + 1, state.held,
-                                                cloud_cover, allowed, ceiling, state.station, state.day, index,
-                                                table_category, category, state.wind.last_wind_direction, wind,
-                                                state.window, heights});
-  }
+  if (state.observer != nullptr) [[unlikely]] TellObserver(state, loop_hour, hour, heights.mixing_case);
 }
 
 void StartUp(common::Runtime& runtime, RunState& state) {
