@@ -257,6 +257,29 @@ TEST_F(SampleYear, LedgerHasARowPerLineTheYearNeeds) {
   EXPECT_EQ(rows[8761], "1990-01-01,00,,,,absent,,absent,,absent,,absent,,absent,,absent\n");
 }
 
+// The subcommand as a user runs it: the exit code, the ledger file, the JSON.
+TEST_F(SampleYear, CommandLineWritesTheLedgerAndTheJsonSummary) {
+  TempDir dir;
+  test_support::WriteFile(dir.File("cards"), *cards_);
+  const std::string mixing = std::string(SOURCE_DIR) + "/examples/sample_1989.mh";
+  const auto json = RunProcess(METPREP_BIN, {"check", dir.File("cards"), mixing, "--json", "--ledger",
+                                             dir.File("ledger.csv")});
+  EXPECT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_EQ(json.out.front(), '{');
+  EXPECT_NE(json.out.find("\"verdict\": \"complete\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"lines_present\": 8760"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"closing_line_absent\": true"), std::string::npos) << json.out;
+  EXPECT_EQ(Lines(ReadFile(dir.File("ledger.csv"))).size(), 8762u);
+
+  std::vector<std::string> lines = Lines(*cards_);
+  lines.resize(3624);
+  test_support::WriteFile(dir.File("may"), Join(lines));
+  const auto may = RunProcess(METPREP_BIN, {"check", dir.File("may"), mixing});
+  EXPECT_EQ(may.exit_code, 3);
+  EXPECT_NE(may.err.find(dir.File("may") + ":3624: error:"), std::string::npos) << may.err;
+  EXPECT_NE(may.out.find("verdict: incomplete (exit 3)"), std::string::npos) << may.out;
+}
+
 TEST(CheckFiles, AFileThatCannotBeReadIsExitCodeOne) {
   check::CheckOptions options;
   options.cards_path = "/nonexistent/cards.cd144";

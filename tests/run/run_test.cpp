@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run/run.h"
@@ -276,6 +277,38 @@ TEST_F(SampleRun, RefusesDataErrorsAndIncompleteYearsUnlessAllowed) {
   std::ostringstream out3, err3;
   EXPECT_EQ(run::RunStationYear(options, out3, err3), ExitCode::kDataError);
   EXPECT_FALSE(FileExists(dir.File("cmp.met")));
+}
+
+// Station-years side by side in threads of one process, as a batch runs
+// them: every met file and trace is the one a run alone gives.
+TEST_F(SampleRun, RunsSideBySideInThreads) {
+  TempDir dir;
+  constexpr int kThreads = 6;
+  std::vector<run::RunResult> results(kThreads);
+  std::vector<std::string> messages(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      run::RunOptions options;
+      options.cards_path = cards_;
+      options.mixing_path = mixing_;
+      options.met_path = dir.File("year" + std::to_string(i) + ".met");
+      options.trace_path = dir.File("trace" + std::to_string(i) + ".csv");
+      std::ostringstream err;
+      results[static_cast<std::size_t>(i)] = run::RunStationYearResult(options, err);
+      messages[static_cast<std::size_t>(i)] = err.str();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const std::string met = ReadFile(hourprep_met_);
+  const std::string trace = ReadFile(dir_->File("trace.csv"));
+  for (int i = 0; i < kThreads; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(results[static_cast<std::size_t>(i)].code, ExitCode::kDone) << messages[static_cast<std::size_t>(i)];
+    EXPECT_EQ(results[static_cast<std::size_t>(i)].days_written, 365);
+    EXPECT_TRUE(ReadFile(dir.File("year" + std::to_string(i) + ".met")) == met);
+    EXPECT_TRUE(ReadFile(dir.File("trace" + std::to_string(i) + ".csv")) == trace);
+  }
 }
 
 // Names that hourprep would take for devices are plain files to metprep.
