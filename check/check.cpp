@@ -214,7 +214,9 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
     if (result.walk.lines_unread > 0) {
       reporter.Warning("lines hourprep does not read", Location{cards, lines.size() - result.walk.lines_unread + 1, 0},
                        std::to_string(result.walk.lines_unread) +
-                           " lines after the one that closes the year; hourprep does not read them");
+                           (result.walk.lines_unread == 1 ? " line" : " lines") +
+                           " after the one that closes the year; hourprep does not read " +
+                           (result.walk.lines_unread == 1 ? "it" : "them"));
     }
   }
 

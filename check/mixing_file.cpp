@@ -216,6 +216,8 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
   for (std::size_t k = 1; k < lines.size(); ++k) {
     const std::string_view text = lines[k];
     const std::size_t number = k + 1;
+    // hourprep reads no line after the day after the year (said below).
+    if (k - 1 >= needed && (!summary.dated || IsBlank(text))) continue;
     auto error = [&](std::string_view kind, std::size_t column, std::string what) {
       reporter.Error(kind, Location{file, number, column}, std::move(what));
     };
@@ -340,7 +342,9 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
   }
   if (daily > needed) {
     reporter.Warning("extra mixing-height lines", Location{file, needed + 2, 0},
-                     std::to_string(daily - needed) + " lines after the day after the year; hourprep does not read them");
+                     std::to_string(daily - needed) + (daily - needed == 1 ? " line" : " lines") +
+                         " after the day after the year; hourprep does not read " +
+                         (daily - needed == 1 ? "it" : "them"));
   }
   for (std::size_t slot = 0; slot < needed;) {
     if (line_of[slot] != 0) {

@@ -242,6 +242,29 @@ TEST_F(SampleYear, AMissingHourIsSkippedWithAWarningAndCountedAbsent) {
   EXPECT_EQ(result.ledger[2000].origins[check::kTemperature], Origin::kAbsent);
 }
 
+// With the next year's hour 00 the year has every line it needs; lines after
+// it, and a blank line after the mixing-height file's last day, are not read.
+TEST_F(SampleYear, ClosingHourPresentAndLinesBeyondTheYear) {
+  std::vector<std::string> lines = Lines(*cards_);
+  std::string closing = lines.back();
+  closing.replace(5, 8, "90010100");
+  lines.push_back(closing);
+  const check::CheckResult closed = Check(Join(lines), *mixing_ + "\r\n");
+  EXPECT_EQ(closed.code, ExitCode::kDone) << Messages(closed);
+  EXPECT_EQ(closed.lines_present, 8761u);
+  EXPECT_FALSE(closed.walk.closing_line_absent);
+  EXPECT_EQ(Messages(closed).find("note:"), std::string::npos) << Messages(closed);
+  EXPECT_NE(Messages(closed).find("heights.mh:369: warning: 1 line after the day after the year"),
+            std::string::npos)
+      << Messages(closed);
+
+  lines.push_back(closing);
+  const check::CheckResult extra = Check(Join(lines), *mixing_);
+  EXPECT_NE(Messages(extra).find("cards.cd144:8762: warning: 1 line after the one that closes the year"),
+            std::string::npos)
+      << Messages(extra);
+}
+
 TEST_F(SampleYear, LedgerHasARowPerLineTheYearNeeds) {
   const check::CheckResult result = Check(*cards_, *mixing_);
   std::ostringstream out;
