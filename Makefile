@@ -65,3 +65,5 @@ bench:
 	  $$b --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
 	      --benchmark_display_aggregates_only=true | grep -E 'median|^Benchmark|^-' || exit 1; \
 	done
+	@echo "== the programs against the floor (cat of their files), and instructions per record"
+	@bash tools/bench_programs.sh $(BENCH_BUILD)

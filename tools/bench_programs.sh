@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The three programs on a station-year, as whole processes: the paired
+# wall-clock ratio to the floor (cat of the program's input files and of
+# every byte it writes, into a file; the median of RUNS paired runs, warm
+# cache), the peak resident memory, and, where valgrind is installed, the
+# instructions of a whole run (callgrind) and per record.
+#
+# Usage: tools/bench_programs.sh BUILD   (RUNS, default 201)
+set -euo pipefail
+build=${1:-build-bench}
+runs=${RUNS:-201}
+bin=$build/bin
+work=$build/bench-programs
+mkdir -p "$work"
+rm -f "$work"/*
+
+# The inputs: the leap year of the chain tests (366 days) for hourprep, the
+# bundled sample year for unpakr and daylist.
+echo 1 > "$work/answer.1"
+echo 0 > "$work/answer.0"
+"$bin/unpakr" tests/chain/leap_1988.cmp "$work/leap_1988.cd144" < "$work/answer.1" > /dev/null
+"$bin/unpakr" examples/sample_1989.cmp "$work/sample_1989.cd144" < "$work/answer.1" > /dev/null
+"$bin/hourprep" "$work/sample_1989.cd144" examples/sample_1989.mh "$work/sample_1989.met" > /dev/null
+
+hours_leap=$(wc -l < "$work/leap_1988.cd144")
+lines_sample=$(wc -l < examples/sample_1989.cmp)
+hours_sample=$(wc -l < "$work/sample_1989.cd144")
+
+echo "cores: $(nproc)   paired runs: $runs (medians)"
+"$bin/paired_runs" "$runs" "hourprep (366 days)" - "$work/hourprep.screen" "$work/leap_1988.met" \
+  -- "$bin/hourprep" "$work/leap_1988.cd144" tests/chain/leap_1988.mh "$work/leap_1988.met" \
+  -- "$work/leap_1988.cd144" tests/chain/leap_1988.mh
+"$bin/paired_runs" "$runs" "unpakr expansion" "$work/answer.1" "$work/expansion.screen" "$work/expanded.cd144" \
+  -- "$bin/unpakr" examples/sample_1989.cmp "$work/expanded.cd144" \
+  -- examples/sample_1989.cmp
+"$bin/paired_runs" "$runs" "unpakr edit" "$work/answer.0" "$work/edit.screen" - \
+  -- "$bin/unpakr" examples/sample_1989.cmp \
+  -- examples/sample_1989.cmp
+"$bin/paired_runs" "$runs" "daylist (to a file)" - "$work/listing.screen" - \
+  -- "$bin/daylist" "$work/sample_1989.met" \
+  -- "$work/sample_1989.met"
+
+if ! command -v valgrind > /dev/null; then
+  echo "(no valgrind: no instruction counts)"
+  exit 0
+fi
+# Instructions of a whole run, and per record (hour, card or line).
+instructions() {
+  local name=$1 records=$2 input=$3
+  shift 3
+  local total
+  total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" < "$input" 2>&1 > /dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+  printf '%-20s %11d instructions   %5d per record (%d records)\n' "$name" "$total" $((total / records)) "$records"
+}
+instructions "hourprep (366 days)" "$hours_leap" /dev/null \
+  "$bin/hourprep" "$work/leap_1988.cd144" tests/chain/leap_1988.mh "$work/callgrind.met"
+instructions "unpakr expansion" "$lines_sample" "$work/answer.1" \
+  "$bin/unpakr" examples/sample_1989.cmp "$work/callgrind.cd144"
+instructions "unpakr edit" "$lines_sample" "$work/answer.0" "$bin/unpakr" examples/sample_1989.cmp
+instructions "daylist (to a file)" "$hours_sample" /dev/null "$bin/daylist" "$work/sample_1989.met"
