@@ -474,18 +474,42 @@ char* PutIntegerFieldInSlack(char* out, std::int32_t value, int width, int min_d
 
 char* PutRealFieldInSlack(char* out, float value, int width, int decimals) {
   if (width <= 0) return out;
-  const float magnitude = std::fabs(value);
-  if (decimals == 0 && width <= static_cast<int>(kShortRoom) && magnitude < 1e7f) {
+  if (decimals == 0 && width <= static_cast<int>(kShortRoom) && std::fabs(value) < 1e7f) {
     // The usual field of no decimals: whole units and the point, as
     // FastRealText writes them. The fraction of a float below 2^24 is a
     // float exactly, so the rounding is exact in float.
-    auto units = static_cast<std::uint32_t>(magnitude);
-    if (magnitude - static_cast<float>(units) >= 0.5f) ++units;
+    const float whole = std::fabs(value);
+    auto units = static_cast<std::uint32_t>(whole);
+    if (whole - static_cast<float>(units) >= 0.5f) ++units;
     ShortRoom room = kBlankShortRoom;
     char* const end = room.data() + kShortRoom;
     end[-1] = '.';
     char* text = PutDigitsBackwards(end - 1, units);
     if (value < 0 && units != 0) *--text = '-';
+    return PutFromShortRoom(out, room, text, width);
+  }
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (decimals >= 0 && decimals <= 7 && width <= static_cast<int>(kShortRoom) &&
+      magnitude < kPowerOfTen[7 - decimals]) {
+    // The usual field: every decimal kept (as FastRealText writes it when
+    // the value is below 10^(7 - decimals)), at most 9 characters.
+    const double scaled = magnitude * kPowerOfTen[decimals];
+    auto units = static_cast<std::uint32_t>(scaled);
+    if (scaled - static_cast<double>(units) >= 0.5) ++units;
+    const bool negative = value < 0 && units != 0;
+    ShortRoom room = kBlankShortRoom;
+    char* text = room.data() + kShortRoom;
+    for (int i = 0; i < decimals; ++i) {
+      *--text = static_cast<char>('0' + units % 10);
+      units /= 10;
+    }
+    *--text = '.';
+    if (units != 0) {
+      text = PutDigitsBackwards(text, units);
+    } else if (value == 0 || decimals == 0) {
+      *--text = '0';
+    }
+    if (negative) *--text = '-';
     return PutFromShortRoom(out, room, text, width);
   }
   return PutRealFieldInSlackGeneral(out, value, width, decimals);

@@ -126,10 +126,13 @@ class RecordWriter {
         case Kind::kGroup:
           if (item.items.size() == 1 && IsField(item.items.front().kind)) {
             // A repeat count on a field: its values one after another.
-            for (int i = 0; i < item.count; ++i) {
-              if (next_ == values_.size()) return false;
-              Field(item.items.front(), values_[next_++]);
+            if (item.count <= 0) break;
+            const auto wanted = static_cast<std::size_t>(item.count);
+            const std::size_t count = std::min(wanted, values_.size() - next_);
+            if (!NumericRun(item.items.front(), count)) {
+              for (std::size_t i = 0; i < count; ++i) Field(item.items.front(), values_[next_++]);
             }
+            if (count < wanted) return false;
             break;
           }
           for (int i = 0; i < item.count; ++i) {
@@ -142,6 +145,31 @@ class RecordWriter {
   }
 
   static bool IsField(Kind kind) { return kind == Kind::kInteger || kind == Kind::kReal || kind == Kind::kCharacter; }
+
+  // A run of `count` integer or real fields of one width, one after another:
+  // the whole run's room is taken at once and each value goes straight to
+  // its converter. False, with nothing done, for a field of any other kind.
+  bool NumericRun(const LayoutItem& field, std::size_t count) {
+    if ((field.kind != Kind::kReal && field.kind != Kind::kInteger) || field.width <= 0 || count == 0) return false;
+    FlushBlanks();
+    char* out = Extend(count * static_cast<std::size_t>(field.width));
+    const OutValue* value = values_.data() + next_;
+    next_ += count;
+    if (field.kind == Kind::kReal) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto* real = std::get_if<float>(&value[i]);
+        if (real == nullptr) throw std::logic_error("real field given a value that is not a real");
+        out = PutRealFieldInSlack(out, *real, field.width, field.digits);
+      }
+    } else {
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto* integer = std::get_if<std::int32_t>(&value[i]);
+        if (integer == nullptr) throw std::logic_error("integer field given a value that is not an integer");
+        out = PutIntegerFieldInSlack(out, *integer, field.width, field.digits);
+      }
+    }
+    return true;
+  }
 
   // The walker only dispatches: each field's text is written in place by
   // its converter.

@@ -126,7 +126,10 @@ void Unit::Close() {
 
 void Unit::Put(std::string_view bytes) {
   if (out_ != nullptr) {
-    out_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // Straight to the stream's buffer (what write does after its checks);
+    // a short write marks the stream bad, as write would.
+    const auto size = static_cast<std::streamsize>(bytes.size());
+    if (!*out_ || out_->rdbuf()->sputn(bytes.data(), size) != size) out_->setstate(std::ios::badbit);
     return;
   }
   // Subtle: the buffer holds one connection record (1024 bytes); a write
