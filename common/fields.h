@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,43 @@ inline std::int32_t ParseIntegerColumns(const char* text) {
     value = value * 10 + static_cast<std::int32_t>(digit);
   }
   return value;
+}
+
+// True when the 8 characters at `text` are all decimal digits, tested as
+// one word: a byte below "0" borrows and one above "9" carries into its
+// high bit, and neither can make another byte pass.
+inline bool EightDigits(const char* text) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, text, sizeof word);
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  constexpr std::uint64_t kPastNine = 0x4646464646464646;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  return (((word - kZeros) | (word + kPastNine)) & kHighBits) == 0;
+}
+
+// The value of the W characters at `text`, all known to be digits.
+template <std::size_t W>
+inline std::int32_t DigitsValue(const char* text) {
+  std::int32_t value = 0;
+  for (std::size_t i = 0; i < W; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+// The usual numeric field of W characters: blanks, then digits (blanks
+// alone read 0), converted inline into `value`. False, with `value`
+// untouched, for any other text.
+template <std::size_t W>
+inline bool ParseBlankLedColumns(const char* text, std::int32_t& value) {
+  std::size_t at = 0;
+  while (at < W && text[at] == ' ') ++at;
+  std::int32_t read = 0;
+  for (; at < W; ++at) {
+    const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+    if (digit > 9) return false;
+    read = read * 10 + static_cast<std::int32_t>(digit);
+  }
+  value = read;
+  return true;
 }
 
 // Output: appends the field's text to `line`. A text longer than `width`

@@ -45,7 +45,37 @@ bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record) {
   return ParseSurfaceRecord(line, line.find(',') != std::string_view::npos, record);
 }
 
+namespace {
+
+// The card as unpakr writes it: the station and date fields zero-filled,
+// wind and temperature blanks and digits. Decoded straight into `record`;
+// false, with `record` untouched, for any other card.
+bool DecodeUsualCard(const char* card, SurfaceRecord& record) {
+  std::int32_t wind_direction = 0;
+  std::int32_t wind_speed = 0;
+  std::int32_t temperature = 0;
+  if (!common::EightDigits(card) || !common::EightDigits(card + 5) ||
+      !common::ParseBlankLedColumns<2>(card + 38, wind_direction) ||
+      !common::ParseBlankLedColumns<2>(card + 40, wind_speed) ||
+      !common::ParseBlankLedColumns<3>(card + 46, temperature))
+    return false;
+  record.station = common::DigitsValue<5>(card);
+  record.year = common::DigitsValue<2>(card + 5);
+  record.month = common::DigitsValue<2>(card + 7);
+  record.day = common::DigitsValue<2>(card + 9);
+  record.hour = common::DigitsValue<2>(card + 11);
+  record.ceiling = {card[13], card[14], card[15]};
+  record.wind_direction = wind_direction;
+  record.wind_speed = wind_speed;
+  record.temperature = temperature;
+  record.cloud_cover = card[78];
+  return true;
+}
+
+}  // namespace
+
 bool ParseSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& record) {
+  if (!comma && line.size() >= kCardColumns && DecodeUsualCard(line.data(), record)) return true;
   SurfaceRecord read;
   if (comma) {
     // A comma ends a numeric field early and moves the later columns: let

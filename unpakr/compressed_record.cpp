@@ -54,13 +54,21 @@ void ParseCompressedRecord(std::string_view line, bool comma, CompressedRecord& 
     common::ParseRecords(CompressedLayout(), line, [] { return std::optional<std::string_view>(); }, targets);
   } else if (line.size() >= kCompressedColumns) {
     // The usual line: every column present, each field decoded where it
-    // stands.
+    // stands; zero-filled station and date fields at once.
     const char* c = line.data();
-    read.station = common::ParseIntegerColumns<5>(c);
-    read.year = common::ParseIntegerColumns<2>(c + 5);
-    read.month = common::ParseIntegerColumns<2>(c + 7);
-    read.day = common::ParseIntegerColumns<2>(c + 9);
-    read.hour = common::ParseIntegerColumns<2>(c + 11);
+    if (common::EightDigits(c) && common::EightDigits(c + 5)) {
+      read.station = common::DigitsValue<5>(c);
+      read.year = common::DigitsValue<2>(c + 5);
+      read.month = common::DigitsValue<2>(c + 7);
+      read.day = common::DigitsValue<2>(c + 9);
+      read.hour = common::DigitsValue<2>(c + 11);
+    } else {
+      read.station = common::ParseIntegerColumns<5>(c);
+      read.year = common::ParseIntegerColumns<2>(c + 5);
+      read.month = common::ParseIntegerColumns<2>(c + 7);
+      read.day = common::ParseIntegerColumns<2>(c + 9);
+      read.hour = common::ParseIntegerColumns<2>(c + 11);
+    }
     read.ceiling = {c[13], c[14], c[15]};
     read.wind_direction = {c[16], c[17]};
     read.wind_speed = {c[18], c[19], c[20]};

@@ -40,10 +40,11 @@ std::int32_t FieldValue(std::span<const char> field) {
 
 namespace {
 
-// FieldValue of a three-column field, converted inline when no comma cuts it.
+// FieldValue of a three-column field, the usual text (blanks, digits) converted inline.
 std::int32_t ThreeColumnValue(std::span<const char, 3> field) {
-  if (field[0] == ',' || field[1] == ',' || field[2] == ',') return FieldValue(field);
-  return common::ParseIntegerColumns<3>(field.data());
+  std::int32_t value = 0;
+  if (common::ParseBlankLedColumns<3>(field.data(), value)) return value;
+  return FieldValue(field);
 }
 
 }  // namespace

@@ -56,6 +56,31 @@ TEST(FieldIntegerInput, Values) {
   }
 }
 
+// The word test of eight digits against the character test, for every byte
+// in every place and for words of random bytes near the digits.
+TEST(FieldIntegerInput, EightDigitsAsOneWord) {
+  auto expected = [](const char* text) {
+    for (int i = 0; i < 8; ++i)
+      if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+  };
+  for (int place = 0; place < 8; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      char text[8] = {'5', '0', '9', '1', '0', '9', '2', '0'};
+      text[place] = static_cast<char>(byte);
+      ASSERT_EQ(EightDigits(text), expected(text)) << "byte " << byte << " at " << place;
+    }
+  }
+  std::mt19937 random(8);
+  std::uniform_int_distribution<int> near(0x2A, 0x3F);
+  std::uniform_int_distribution<int> any(0, 255);
+  for (int i = 0; i < 200000; ++i) {
+    char text[8];
+    for (char& c : text) c = static_cast<char>(i % 4 == 0 ? any(random) : near(random));
+    ASSERT_EQ(EightDigits(text), expected(text)) << std::string(text, 8);
+  }
+}
+
 struct ErrorCase {
   std::string text;
   int decimals;  // real fields only
