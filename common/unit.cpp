@@ -86,6 +86,12 @@ void Unit::WriteLine(std::string_view line) {
   if (terminal()) {
     PutWithCarriageControl(terminal_line_, line, kind_ == Kind::kConsole ? screen_.pending() : pending_);
     Put(terminal_line_);
+  } else if (out_ == nullptr && write_buffer_.size() + line.size() + 2 < kFileBuffer) {
+    // The usual line: it and its CR LF fit in the buffer without filling
+    // it, so no statement but a later one can flush it.
+    write_buffer_.append(line.data(), line.size());
+    write_buffer_.append("\r\n", 2);
+    MarkWhole();
   } else {
     Put(line);
     Put("\r\n");
