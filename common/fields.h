@@ -91,6 +91,23 @@ inline bool ParseBlankLedColumns(const char* text, std::int32_t& value) {
   return true;
 }
 
+// "00" to "99", two characters each.
+inline constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The W digits of `value` (below 10^W), zero-filled, at `out`.
+template <std::size_t W>
+inline void PutZeroFilledDigits(char* out, std::uint32_t value) {
+  std::size_t at = W;
+  for (; at >= 2; at -= 2) {
+    std::memcpy(out + at - 2, kDigitPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (at == 1) out[0] = static_cast<char>('0' + value);
+}
+
 // Output: appends the field's text to `line`. A text longer than `width`
 // becomes `width` asterisks.
 // Integer (Iw.m): minus sign, digits zero-padded to at least `min_digits`;

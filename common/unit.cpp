@@ -208,15 +208,9 @@ std::optional<std::string_view> WithComma(std::optional<std::string_view> line, 
 }  // namespace
 
 std::optional<std::string_view> Unit::ReadLine(bool* comma) {
-  if (kind_ == Kind::kConsole) return WithComma(screen_.ReadLine(line_, name_), comma);
-  if (kind_ == Kind::kTerminalDevice && in_ != nullptr) {
-    // The keyboard through a unit of its own: its own pending line ends.
-    if (pending_) PutRaw("\r\n");
-    pending_ = false;
-    return WithComma(screen_.ReadKeyboardLine(line_, name_), comma);
-  }
-  if (fd_ < 0 && in_ == nullptr) return WithComma(std::nullopt, comma);
-  if (read_pos_ < read_len_) {
+  // A file's line first; the keyboard's lines never come from the buffer.
+  const bool keyboard = kind_ == Kind::kConsole || (kind_ == Kind::kTerminalDevice && in_ != nullptr);
+  if (read_pos_ < read_len_ && !keyboard) {
     // The usual case: the whole line is in the buffer, and is handed out
     // where it stands (valid until the next read on this unit). One scan
     // finds its end, a CR that cuts it, and any comma before them.
@@ -244,6 +238,14 @@ std::optional<std::string_view> Unit::ReadLine(bool* comma) {
       return line;
     }
   }
+  if (kind_ == Kind::kConsole) return WithComma(screen_.ReadLine(line_, name_), comma);
+  if (kind_ == Kind::kTerminalDevice && in_ != nullptr) {
+    // The keyboard through a unit of its own: its own pending line ends.
+    if (pending_) PutRaw("\r\n");
+    pending_ = false;
+    return WithComma(screen_.ReadKeyboardLine(line_, name_), comma);
+  }
+  if (fd_ < 0 && in_ == nullptr) return WithComma(std::nullopt, comma);
   return WithComma(ReadLineAcrossFills(), comma);
 }
 

@@ -56,11 +56,7 @@ void PutZeroFilled(char* out, std::int32_t value) {
     common::PutIntegerField(out, value, W, W);
     return;
   }
-  auto magnitude = static_cast<std::uint32_t>(value);
-  for (int i = W - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  }
+  common::PutZeroFilledDigits<W>(out, static_cast<std::uint32_t>(value));
 }
 
 }  // namespace
