@@ -1,9 +1,22 @@
 // Record layouts of the mixing-height file.
 #include "hourprep/mixing_height_file.h"
 
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "common/fields.h"
+#include "common/io_error.h"
 #include "common/layout.h"
 
 namespace hourprep {
+
+namespace {
+
+// Columns of a daily line up to the afternoon height's, the last one read.
+constexpr std::size_t kHeightColumns = 35;
+
+}  // namespace
 
 void ReadMixingHeightHeader(common::Runtime& runtime, int unit, MixingHeightHeader& header) {
   using namespace common;
@@ -24,8 +37,21 @@ bool ReadMixingHeightDay(common::Runtime& runtime, int unit, bool with_station, 
     const InTarget targets[] = {&read.station, &read.year, &read.morning, &read.afternoon};
     if (!runtime.Read(unit, with_station_layout, targets, at_end)) return false;
   } else {
-    const InTarget targets[] = {&read.morning, &read.afternoon};
-    if (!runtime.Read(unit, heights_layout, targets, at_end)) return false;
+    bool comma = false;
+    std::optional<std::string_view> line = runtime.ReadLine(unit, at_end, comma);
+    if (!line) return false;
+    try {
+      if (!comma && line->size() >= kHeightColumns) {
+        // The usual line: both heights where they stand.
+        read.morning = ParseRealField(line->substr(12, 5), 0);
+        read.afternoon = ParseRealField(line->substr(30, 5), 0);
+      } else {
+        const InTarget targets[] = {&read.morning, &read.afternoon};
+        ParseRecords(heights_layout, *line, [] { return std::optional<std::string_view>(); }, targets);
+      }
+    } catch (const ConversionError& error) {
+      throw RunTimeError(error.number(), Statement::kRead, runtime.FileName(unit));
+    }
   }
   day = read;
   return true;
