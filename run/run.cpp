@@ -7,6 +7,8 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "check/check.h"
 #include "common/device.h"
@@ -119,7 +121,17 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
     result.code = metcore::Worst(result.code, ExitCode::kRunTime);
   }
   if (result.hourprep_exit == 2) {
-    err << "metprep run: error: hourprep stopped on a data error; its messages are in " << result.screen_path
+    // Its own message is on the screen, before the missing-data line and
+    // the stop: pass the last lines on.
+    std::vector<std::string> lines;
+    std::istringstream text(screen.str());
+    for (std::string line; std::getline(text, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+    }
+    const std::size_t first = lines.size() > 3 ? lines.size() - 3 : 0;
+    for (std::size_t i = first; i < lines.size(); ++i) err << "hourprep:" << lines[i] << "\n";
+    err << "metprep run: error: hourprep stopped on a data error; its screen text is in " << result.screen_path
         << "\n";
     result.code = metcore::Worst(result.code, ExitCode::kDataError);
   } else if (result.hourprep_exit != 0) {
