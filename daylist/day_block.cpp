@@ -1,6 +1,7 @@
 // Builds the header line and the day block layouts of the listing, and lists a day's values in field order.
 #include "daylist/day_block.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -28,10 +29,6 @@ void AppendRowPair(Layout& layout, std::string label, int indent, const LayoutIt
   layout.push_back(Skip(indent));
   layout.push_back(Repeat(kHoursPerRow, {field}));
   layout.push_back(RecordBreak());
-}
-
-void AppendHours(std::vector<common::OutValue>& values, const std::array<float, metfile::kHoursPerDay>& hours) {
-  values.insert(values.end(), hours.begin(), hours.end());
 }
 
 }  // namespace
@@ -67,18 +64,19 @@ Layout DayBlockLayout() {
 
 std::vector<common::OutValue> DayBlockValues(const metfile::DailyRecord& day) {
   std::vector<common::OutValue> values;
-  values.reserve(3 + 8 * metfile::kHoursPerDay);
-  values.push_back(day.JYR);
-  values.push_back(day.IMO);
-  values.push_back(day.JDAY);
-  values.insert(values.end(), day.KST.begin(), day.KST.end());
-  AppendHours(values, day.SPEED);
-  AppendHours(values, day.TEMP);
-  AppendHours(values, day.AFV);
-  AppendHours(values, day.FVR);
-  AppendHours(values, day.HLH1);
-  AppendHours(values, day.HLH2);
+  DayBlockValues(day, values);
   return values;
+}
+
+void DayBlockValues(const metfile::DailyRecord& day, std::vector<common::OutValue>& values) {
+  values.resize(3 + 7 * metfile::kHoursPerDay);  // JYR, IMO, JDAY and seven arrays of hours
+  common::OutValue* next = values.data();
+  *next++ = day.JYR;
+  *next++ = day.IMO;
+  *next++ = day.JDAY;
+  next = std::copy(day.KST.begin(), day.KST.end(), next);
+  for (const auto* hours : {&day.SPEED, &day.TEMP, &day.AFV, &day.FVR, &day.HLH1, &day.HLH2})
+    next = std::copy(hours->begin(), hours->end(), next);
 }
 
 }  // namespace daylist

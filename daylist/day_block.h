@@ -22,5 +22,7 @@ common::Layout DayBlockLayout();
 // The day's values in the order the block's fields take them: JYR, IMO,
 // JDAY, then the 24 hours of each array.
 std::vector<common::OutValue> DayBlockValues(const metfile::DailyRecord& day);
+// The same into `values`, whose storage is kept from day to day.
+void DayBlockValues(const metfile::DailyRecord& day, std::vector<common::OutValue>& values);
 
 }  // namespace daylist

@@ -1,6 +1,8 @@
 // Reads the hourly met file record by record and writes its listing through the runtime.
 #include "daylist/lister.h"
 
+#include <vector>
+
 #include "daylist/day_block.h"
 #include "metfile/met_record.h"
 
@@ -13,8 +15,10 @@ void ListMetFile(common::Runtime& runtime) {
 
   const common::Layout day_block = DayBlockLayout();
   metfile::DailyBytes day_bytes{};
+  std::vector<common::OutValue> values;
   while (runtime.ReadRecord(kMetFileUnit, day_bytes, common::AtEnd::kBranch)) {
-    runtime.Write(kScreenUnit, day_block, DayBlockValues(metfile::DecodeDailyRecord(day_bytes)));
+    DayBlockValues(metfile::DecodeDailyRecord(day_bytes), values);
+    runtime.Write(kScreenUnit, day_block, values);
   }
   runtime.Stop();
 }
