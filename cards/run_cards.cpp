@@ -40,6 +40,10 @@ SourceSet ReadAll(const std::vector<std::string>& paths, const CardsOptions& opt
   sources::ReadOptions read_options;
   read_options.format = options.format;
   read_options.year = options.year;
+  if (options.first_month) {
+    read_options.year = options.first_month->first;
+    read_options.month = options.first_month->second;
+  }
   for (const std::string& path : paths) {
     sources::SourceRead read = sources::ReadSource(path, read_options, diagnostics);
     if (!read.error.empty()) {

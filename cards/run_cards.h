@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cards/hour_selection.h"
@@ -20,6 +21,9 @@ struct CardsOptions {
   std::vector<std::string> sources;  // the station's files ("-" standard input)
   std::vector<std::string> backups;  // another station's files, for what remains
   int year = 0;                      // the local year, 1901 to 2099
+  // UTC year and month of the first METAR line without a date stamp
+  // (--first-month YYYY-MM); later lines go on from it.
+  std::optional<std::pair<int, int>> first_month;
   std::string output;                // the card file ("-" standard output)
   std::optional<int> zone;           // hours behind UT, west positive
   std::optional<int> station;        // card columns 1-5

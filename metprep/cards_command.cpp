@@ -1,6 +1,7 @@
 // The cards subcommand's options.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,10 @@ Action DefineCards(CLI::App& command) {
                                            "(default 30,10)")
                             ->delimiter(',')
                             ->expected(2);
+  auto first_month = std::make_shared<std::string>();
+  auto* first_month_option = command.add_option(
+      "--first-month", *first_month,
+      "YYYY-MM: the UTC month of the first raw METAR line without a date stamp; later lines go on from it");
   command.add_option("--max-gap", options->max_gap, "longest gap filled from its neighbours, hours (default 3)");
   command.add_flag("--tolerant", options->tolerant, "more than 1 % malformed lines is no data error");
   command.add_option("--min-complete", options->min_complete,
@@ -57,6 +62,17 @@ Action DefineCards(CLI::App& command) {
                     << " is not known; give isd, global-hourly, ghcnh, iem or metar\n";
         return metcore::ExitCode::kRunTime;
       }
+    }
+    if (first_month_option->count() > 0) {
+      int year = 0, month = 0;
+      char dash = 0, extra = 0;
+      if (std::sscanf(first_month->c_str(), "%4d%c%2d%c", &year, &dash, &month, &extra) != 3 || dash != '-' ||
+          month < 1 || month > 12 || year < 1900) {
+        streams.err << "metprep cards: error: --first-month " << *first_month
+                    << " is not a year and month YYYY-MM, such as 1989-12\n";
+        return metcore::ExitCode::kRunTime;
+      }
+      run.first_month = std::pair{year, month};
     }
     return cards::RunCards(run, streams.out, streams.err);
   };

@@ -96,6 +96,12 @@ void ReadMetar(std::string_view text, const std::string& name, const ReadOptions
   MetarReport report;
   std::string why;
   bool inferred = false;
+  // Lines without a date stamp: the month of the first is given; a day that
+  // falls back by more than half a month starts the next month, as in a file
+  // of reports in the order they were sent.
+  int undated_year = options.year.value_or(0);
+  int undated_month = options.month.value_or(0);
+  int last_day = 0;
   while (lines.Next(line, number)) {
     if (IsBlank(line) || Trim(line).front() == '#') continue;
     std::string_view rest = line;
@@ -117,10 +123,17 @@ void ReadMetar(std::string_view text, const std::string& name, const ReadOptions
     if (stamp) {
       utc = NearStamp(*stamp, report);
     } else if (options.year && options.month) {
-      utc = UtcTime(*options.year, *options.month, report.day, report.hour, report.minute);
+      if (last_day > 0 && report.day + 15 < last_day) {
+        if (++undated_month > 12) {
+          undated_month = 1;
+          ++undated_year;
+        }
+      }
+      last_day = report.day;
+      utc = UtcTime(undated_year, undated_month, report.day, report.hour, report.minute);
     } else {
       read.error = "METAR lines without a date stamp need the year and month of the reports";
-      diagnostics.Error({name, number, 0}, read.error + "; give them, or use a file whose lines start with the date",
+      diagnostics.Error({name, number, 0}, read.error + "; give the month of the first line (metprep cards --first-month YYYY-MM), or use a file whose lines start with the date",
                         metcore::ExitCode::kRunTime);
       // The file cannot be read as a whole: nothing of it is kept.
       read.observations.clear();

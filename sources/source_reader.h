@@ -25,7 +25,7 @@ std::string_view FormatTitle(Format format);
 
 struct ReadOptions {
   std::optional<Format> format;     // given: the content is not looked at
-  std::optional<int> year, month;   // for METAR lines without a date stamp
+  std::optional<int> year, month;   // for METAR lines without a date stamp: those of the first line
 };
 
 struct SourceRead {

@@ -83,6 +83,20 @@ TEST(MetarReader, LinesWithoutStampNeedTheYearAndMonth) {
   EXPECT_EQ(r.Line(3)->ceiling.value, 9);
 }
 
+TEST(MetarReader, UndatedLinesGoOnIntoTheNextMonthAndYear) {
+  Read r = ReadText(
+      "KDSM 312254Z 18005KT 10SM CLR 03/M02 A3001\n"
+      "KDSM 312354Z 18005KT 10SM CLR 03/M02 A3001\n"
+      "KDSM 010054Z 18006KT 10SM CLR 02/M02 A3001\n"
+      "KDSM 020054Z 18006KT 10SM CLR 02/M02 A3001\n",
+      {.format = {}, .year = 1989, .month = 12});
+  ASSERT_TRUE(r.read.error.empty()) << r.read.error;
+  ASSERT_EQ(r.read.observations.size(), 4u);
+  EXPECT_EQ(r.Line(2)->utc, Utc(1989, 12, 31, 23, 54));
+  EXPECT_EQ(r.Line(3)->utc, Utc(1990, 1, 1, 0, 54));
+  EXPECT_EQ(r.Line(4)->utc, Utc(1990, 1, 2, 0, 54));
+}
+
 TEST(MetarReader, GroupsOfTheCodeForm) {
   struct Case {
     std::string text;
