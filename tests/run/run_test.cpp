@@ -5,12 +5,18 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "check/check.h"
+#include "common/device.h"
+#include "common/runtime.h"
+#include "hourprep/driver.h"
 #include "run/run.h"
+#include "run/trace.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -309,6 +315,85 @@ TEST_F(SampleRun, RunsSideBySideInThreads) {
     EXPECT_TRUE(ReadFile(dir.File("year" + std::to_string(i) + ".met")) == met);
     EXPECT_TRUE(ReadFile(dir.File("trace" + std::to_string(i) + ".csv")) == trace);
   }
+}
+
+// The check's walk of hourprep's loops says what hourprep itself does: on
+// card files with lines removed, doubled, swapped or of another station,
+// whether it stops, how many days it writes and how many hours it skips.
+TEST_F(SampleRun, CheckForetellsWhatHourprepDoes) {
+  TempDir dir;
+  const std::vector<std::string> lines = Lines(ReadFile(cards_));
+  std::mt19937 random(1989);
+  for (int trial = 0; trial < 40; ++trial) {
+    std::vector<std::string> cards = lines;
+    const int kind = trial % 5;
+    std::uniform_int_distribution<std::size_t> at(1, cards.size() - 2);
+    const std::size_t where = at(random);
+    switch (kind) {
+      case 0: cards.erase(cards.begin() + static_cast<long>(where)); break;                       // an hour missing
+      case 1: cards.insert(cards.begin() + static_cast<long>(where), cards[where]); break;          // an hour twice
+      case 2: std::swap(cards[where], cards[where + 1]); break;                                      // two swapped
+      case 3: cards.resize(where); break;                                                            // the file ends
+      case 4: cards[where].replace(0, 5, "94728"); break;                                            // another station
+    }
+    std::string text;
+    for (const std::string& line : cards) text += line + "\n";
+    const std::string path = dir.File("cards" + std::to_string(trial));
+    WriteFile(path, text);
+    SCOPED_TRACE("trial " + std::to_string(trial) + ", kind " + std::to_string(kind) + ", line " +
+                 std::to_string(where + 1));
+
+    const check::CheckResult checked =
+        check::CheckTexts(path, text, mixing_, ReadFile(mixing_), check::CheckOptions{});
+
+    std::istringstream keyboard;
+    std::ostringstream screen, errors;
+    common::Runtime runtime(common::Console{keyboard, screen, errors}, {path, mixing_, dir.File("met")},
+                            common::DeviceSet::kNone);
+    hourprep::RunState state;
+    run::HourRecorder recorder(1989, false);
+    state.observer = &recorder;
+    const int exit_code = common::RunProgram(runtime, [&state](common::Runtime& r) { hourprep::RunHourprep(r, state); });
+    ASSERT_NE(exit_code, 1) << errors.str();
+    const int days = exit_code == 0 ? std::min(state.loop_day, state.days_in_year) : state.loop_day - 1;
+    std::size_t skipped = 0;
+    for (int day = 1; day <= days; ++day)
+      for (int hour = 1; hour <= 24; ++hour) skipped += recorder.Category(day, hour) == 0 ? 1 : 0;
+    // Hours skipped after the file has ended are part of its early end.
+    if (checked.walk.ends_early) skipped = checked.walk.skipped_hours;
+
+    EXPECT_EQ(checked.walk.stops, exit_code == 2) << screen.str().substr(screen.str().size() > 300 ? screen.str().size() - 300 : 0);
+    EXPECT_EQ(checked.walk.days_written, days);
+    // After a stop the day in progress is not written, so only a run to its
+    // end shows every skipped hour in the met file.
+    if (exit_code == 0) {
+      EXPECT_EQ(checked.walk.skipped_hours, skipped);
+    }
+  }
+}
+
+// A leap year: 366 days, its met file hourprep's, its trace 8784 hours.
+TEST(LeapYearRun, MetFileEqualsHourprepsAndTheTraceHasEveryHour) {
+  TempDir dir;
+  const std::string cards = dir.File("leap.cd144");
+  const std::string mixing = kSource + "/tests/chain/leap_1988.mh";
+  ASSERT_EQ(RunProcess(UNPAKR_BIN, {kSource + "/tests/chain/leap_1988.cmp", cards}, "1\n").exit_code, 0);
+  ASSERT_EQ(RunProcess(HOURPREP_BIN, {cards, mixing, dir.File("hourprep.met")}).exit_code, 0);
+  run::RunOptions options;
+  options.cards_path = cards;
+  options.mixing_path = mixing;
+  options.met_path = dir.File("leap.met");
+  options.trace_path = dir.File("leap.csv");
+  std::ostringstream err;
+  const run::RunResult result = run::RunStationYearResult(options, err);
+  EXPECT_EQ(result.code, ExitCode::kDone) << err.str();
+  EXPECT_EQ(result.days_written, 366);
+  EXPECT_EQ(result.last_julian_day, 366);
+  EXPECT_TRUE(ReadFile(dir.File("leap.met")) == ReadFile(dir.File("hourprep.met")));
+  const std::vector<std::string> trace = Lines(ReadFile(dir.File("leap.csv")));
+  ASSERT_EQ(trace.size(), 8785u);
+  EXPECT_EQ(trace[60 * 24 - 23].rfind("1988-02-29,01,60,", 0), 0u) << trace[60 * 24 - 23];
+  EXPECT_EQ(trace.back().rfind("1988-12-31,24,366,", 0), 0u) << trace.back();
 }
 
 // Names that hourprep would take for devices are plain files to metprep.
