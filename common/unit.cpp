@@ -59,6 +59,33 @@ const char* FindLineMark(const char* from, const char* end) {
 #endif
 }
 
+// Lines of this many characters are checked whole by HasNoLineMark.
+constexpr std::size_t kShortestChecked = 16;
+constexpr std::size_t kLongestChecked = 128;
+
+// True when none of the `count` (kShortestChecked to kLongestChecked)
+// characters at `text` is an LF, a CR or a comma: every block is tested and
+// the answer taken once, reading nothing outside the characters.
+bool HasNoLineMark(const char* text, std::size_t count) {
+#if defined(__GNUC__)
+  using Block = char __attribute__((vector_size(16)));
+  auto marks = [](const char* at) {
+    Block block;
+    std::memcpy(&block, at, sizeof block);
+    return (block == '\n') | (block == '\r') | (block == ',');
+  };
+  auto found = marks(text + count - 16);
+  for (std::size_t at = 0; at + 16 < count; at += 16) found |= marks(text + at);
+  std::uint64_t first = 0;
+  std::uint64_t second = 0;
+  std::memcpy(&first, &found, 8);
+  std::memcpy(&second, reinterpret_cast<const char*>(&found) + 8, 8);
+  return (first | second) == 0;
+#else
+  return FindLineMark(text, text + count) == text + count;
+#endif
+}
+
 }  // namespace
 
 Unit::~Unit() {
@@ -216,6 +243,18 @@ std::optional<std::string_view> Unit::ReadLine(bool* comma) {
     // finds its end, a CR that cuts it, and any comma before them.
     const char* const start = read_buffer_.get() + read_pos_;
     const char* const end = read_buffer_.get() + read_len_;
+    // Lines of a file are mostly as long as the one before (card images,
+    // compressed lines): a line of that length that ends there with CR LF
+    // or LF is checked whole, at once.
+    const std::size_t guess = last_line_size_;
+    if (guess >= kShortestChecked && guess <= kLongestChecked && static_cast<std::size_t>(end - start) > guess + 1) {
+      const std::size_t ending = start[guess] == '\n' ? 1 : start[guess] == '\r' && start[guess + 1] == '\n' ? 2 : 0;
+      if (ending != 0 && HasNoLineMark(start, guess)) {
+        read_pos_ += guess + ending;
+        if (comma != nullptr) *comma = false;
+        return std::string_view(start, guess);
+      }
+    }
     const char* mark = FindLineMark(start, end);
     bool has_comma = false;
     while (mark != end && *mark == ',') {
@@ -233,6 +272,7 @@ std::optional<std::string_view> Unit::ReadLine(bool* comma) {
     if (line_end != end) {
       read_pos_ = static_cast<std::size_t>(line_end + 1 - read_buffer_.get());
       std::string_view line(start, static_cast<std::size_t>(mark - start));
+      last_line_size_ = line.size();
       if (line.size() > kLineKept) return WithComma(line.substr(0, kLineKept), comma);
       if (comma != nullptr) *comma = has_comma;
       return line;

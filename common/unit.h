@@ -129,6 +129,7 @@ class Unit : public ByteSource {
   std::string segments_;       // an unformatted record with its segment bytes, as written
 
   std::unique_ptr<char[]> read_buffer_;  // data, then zero bytes for the line scan
+  std::size_t last_line_size_ = 0;        // the last line scanned in the buffer, for a guess at the next
   std::size_t read_pos_ = 0;
   std::size_t read_len_ = 0;
   bool os_end_ = false;

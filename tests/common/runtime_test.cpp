@@ -311,6 +311,13 @@ TEST(DiskFiles, LinesTellWhetherTheyHoldACommaBeforeTheirEnd) {
     add(std::string(40, 'x') + ",", "\n", std::string(40, 'x') + ",", true);
     add("cut\r,hidden", "\n", "cut", false);  // a comma after the CR is not in the line
     add(std::string(79, '7'), "\r\n", std::string(79, '7'), false);
+    // Lines as long as the one before, with a comma, a CR or an LF inside.
+    add(std::string(40, '7') + "," + std::string(38, '7'), "\r\n", std::string(40, '7') + "," + std::string(38, '7'), true);
+    add(std::string(30, '7') + "\r" + std::string(48, ','), "\r\n", std::string(30, '7'), false);
+    add(std::string(79, '8'), "\n", std::string(79, '8'), false);
+    add(std::string(20, '8') + "\n" + std::string(58, '8'), "\n", std::string(20, '8'), false);
+    expected.push_back({std::string(58, '8'), false});
+    add(std::string(79, '9') + "\r" + "x", "\n", std::string(79, '9'), false);
     // Up to just before the end of the first read: the next line crosses it.
     if (round == 0) {
       while (file.size() + 40 + 200 < 65536) add(std::string(98, '9'), "\r\n", std::string(98, '9'), false);
