@@ -18,21 +18,11 @@ using metcore::Origin;
 
 constexpr std::string_view kCoverCharacters = "0123456789-";
 
-// Columns [first, first + width) counting from 1, blank beyond the line end.
-std::string Columns(std::string_view line, std::size_t first, std::size_t width) {
-  std::string text(width, ' ');
-  for (std::size_t i = 0; i < width; ++i) {
-    const std::size_t at = first - 1 + i;
-    if (at < line.size()) text[i] = line[at];
-  }
-  return text;
-}
-
-std::string Stripped(std::string_view text) {
+std::string_view Stripped(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
+  return text.substr(first, last - first + 1);
 }
 
 // Blanks, then at least one digit (after a minus sign where `signed_field`).
@@ -154,7 +144,7 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
   }
   auto fail = [&](std::string_view kind, std::size_t column, std::string what) {
     if (card.fault.empty()) {
-      card.fault = std::string(kind);
+      card.fault = kind;
       reporter.Error(std::string("lines that are not card images (") + std::string(kind) + ")",
                      Location{file, number, column}, std::move(what));
     }
@@ -165,11 +155,13 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
          "a comma in a card image: hourprep's reader ends the field there and shifts every later column; "
          "card images hold no commas");
   }
-  for (std::size_t i = 0; i < text.size() && card.fault.empty(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c > 0x7E) {
+  if (card.fault.empty()) {
+    // The first byte that is not printable ASCII, if any.
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i] - 0x20) < 0x5F) ++i;
+    if (i < text.size()) {
       char code[8];
-      std::snprintf(code, sizeof code, "0x%02X", c);
+      std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(text[i]));
       fail("character", i + 1,
            std::string("byte ") + code + " in a card image, which holds only printable ASCII; is this a card file?");
     }
@@ -188,7 +180,8 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
   }
   for (const NumericColumns& field : kNumericColumns) {
     if (!card.fault.empty()) break;
-    const std::string columns = Columns(text, field.first, field.width);
+    // The line has its 79 or 80 columns here.
+    const std::string_view columns = text.substr(field.first - 1, field.width);
     const std::size_t bad = field.optional ? BadOptionalDigit(columns, field.signed_field)
                                            : BadDigit(columns, field.signed_field);
     if (bad == std::string_view::npos) continue;
@@ -238,11 +231,11 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
                      Location{file, number, column}, std::move(what));
   };
   const hourprep::SurfaceRecord& record = card.record;
-  const std::string ceiling = Columns(text, 14, 3);
+  const std::string_view ceiling = text.substr(13, 3);
   card.values[kCeiling] = Stripped(ceiling);
   if (IsBlank(ceiling)) {
     card.origins[kCeiling] = Origin::kBlank;
-  } else if (ceiling[0] == '-' || ceiling.find_first_not_of("0123456789") == std::string::npos) {
+  } else if (ceiling[0] == '-' || ceiling.find_first_not_of("0123456789") == std::string_view::npos) {
     card.origins[kCeiling] = Origin::kObserved;
   } else {
     warn(kCeiling, 14,
@@ -250,7 +243,7 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
              std::to_string(hourprep::DecodeCeiling(record.ceiling)) + " hundreds of feet");
   }
 
-  const std::string direction = Columns(text, 39, 2);
+  const std::string_view direction = text.substr(38, 2);
   card.values[kWindDirection] = Stripped(direction);
   if (IsBlank(direction)) {
     card.origins[kWindDirection] = Origin::kBlank;
@@ -263,11 +256,11 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
              std::to_string(record.wind_direction * 10) + " degrees");
   }
 
-  const std::string speed = Columns(text, 41, 2);
+  const std::string_view speed = text.substr(40, 2);
   card.values[kWindSpeed] = Stripped(speed);
   card.origins[kWindSpeed] = IsBlank(speed) ? Origin::kBlank : Origin::kObserved;
 
-  const std::string temperature = Columns(text, 47, 3);
+  const std::string_view temperature = text.substr(46, 3);
   card.values[kTemperature] = Stripped(temperature);
   if (IsBlank(temperature)) {
     card.origins[kTemperature] = Origin::kBlank;
@@ -281,7 +274,7 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
 
   auto cover = [&](HourField field, std::size_t column, const char* name) {
     const char c = column <= text.size() ? text[column - 1] : ' ';
-    card.values[field] = c == ' ' ? std::string() : std::string(1, c);
+    if (c != ' ') card.values[field] = text.substr(column - 1, 1);
     if (c == ' ') {
       card.origins[field] = Origin::kBlank;
     } else if (kCoverCharacters.find(c) != std::string_view::npos) {

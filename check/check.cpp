@@ -196,7 +196,7 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
     last_row = std::max(last_row, row);
     slot.card_line = line.line;
     slot.fault = line.fault;
-    slot.values = line.values;
+    for (std::size_t f = 0; f < kHourFieldCount; ++f) slot.values[f] = line.values[f];
     slot.origins = line.origins;
   }
 

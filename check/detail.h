@@ -38,8 +38,9 @@ struct CardLine {
   bool convertible = false;   // hourprep's reader converts every field it takes
   bool card_image = false;    // also has the card layout: length, digits, dates in range
   hourprep::SurfaceRecord record;
-  std::string fault;          // short name of the first fault, for the ledger
-  std::array<std::string, kHourFieldCount> values;
+  // Views into the card file's text, which outlives the lines.
+  std::string_view fault;     // short name of the first fault, for the ledger
+  std::array<std::string_view, kHourFieldCount> values;  // card text, blanks stripped
   std::array<metcore::Origin, kHourFieldCount> origins{};
 };
 

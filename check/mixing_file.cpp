@@ -318,11 +318,13 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
                   " is not a number; hourprep stops here with a conversion error");
         continue;
       }
-      if (!(heights[i] > 0.0f)) {
+      // Subtle: 0 is a height of its own: Holzworth's method gives it when
+      // the morning sounding is already warmer at the surface.
+      if (!(heights[i] >= 0.0f)) {
         if (origin == Origin::kComputed) origin = Origin::kRange;
         reporter.Warning("mixing heights out of range", Location{file, number, columns[i]},
                          std::string("the ") + names[i] + " mixing height " + Fixed(heights[i], 0) +
-                             " is not positive");
+                             " is negative");
       }
     }
     if (origin == Origin::kComputed && heights[1] < heights[0]) {

@@ -193,6 +193,21 @@ TEST_F(SampleYear, HeaderFieldsOutOfRangeAndPolarLatitudes) {
   }
 }
 
+TEST_F(SampleYear, AMixingHeightOfZeroCountsAndANegativeOneIsOutOfRange) {
+  std::vector<std::string> lines = Lines(*mixing_);
+  // A stable surface layer every morning of January: 0 m, as Holzworth's
+  // method gives it. Still complete.
+  for (int day = 1; day <= 31; ++day) lines[static_cast<std::size_t>(day) + 1].replace(12, 5, "    0");
+  const check::CheckResult zero = Check(*cards_, Join(lines));
+  EXPECT_EQ(zero.code, ExitCode::kDone) << Messages(zero);
+  EXPECT_EQ(Messages(zero).find("mixing height"), std::string::npos) << Messages(zero);
+  lines[5].replace(12, 5, "  -10");
+  const check::CheckResult negative = Check(*cards_, Join(lines));
+  EXPECT_NE(Messages(negative).find("heights.mh:6:13: warning: the morning mixing height -10 is negative"),
+            std::string::npos)
+      << Messages(negative);
+}
+
 TEST_F(SampleYear, CardLinesThatAreNotCardImagesOrAreOutOfRange) {
   const std::vector<std::string> cards = Lines(*cards_);
   struct Case {
