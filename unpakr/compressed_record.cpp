@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "common/fields.h"
 
@@ -47,28 +49,38 @@ void ParseCompressedRecord(std::string_view line, CompressedRecord& record) {
 }
 
 void ParseCompressedRecord(std::string_view line, bool comma, CompressedRecord& record) {
+  const char* c = line.data();
+  if (!comma && line.size() >= kCompressedColumns && common::EightDigits(c) && common::EightDigits(c + 5)) {
+    // The usual line: every column present, the station and date
+    // zero-filled; decoded where they stand, straight into the record.
+    record.station = common::DigitsValue<5>(c);
+    record.year = common::DigitsValue<2>(c + 5);
+    record.month = common::DigitsValue<2>(c + 7);
+    record.day = common::DigitsValue<2>(c + 9);
+    record.hour = common::DigitsValue<2>(c + 11);
+    // The observed fields lie in the record as in columns 14-28.
+    static_assert(offsetof(CompressedRecord, wind_direction) == offsetof(CompressedRecord, ceiling) + 3 &&
+                  offsetof(CompressedRecord, wind_speed) == offsetof(CompressedRecord, ceiling) + 5 &&
+                  offsetof(CompressedRecord, temperature) == offsetof(CompressedRecord, ceiling) + 8 &&
+                  offsetof(CompressedRecord, total_cover) == offsetof(CompressedRecord, ceiling) + 11 &&
+                  offsetof(CompressedRecord, opaque_cover) == offsetof(CompressedRecord, ceiling) + 13 &&
+                  sizeof(record.opaque_cover) == 2);
+    static_assert(std::is_trivially_copyable_v<CompressedRecord>);
+    std::memcpy(reinterpret_cast<char*>(&record) + offsetof(CompressedRecord, ceiling), c + 13, kCompressedColumns - 13);
+    return;
+  }
   CompressedRecord read;
   if (comma) {
     // A comma ends a numeric field early and moves the later columns.
     const std::vector<common::InTarget> targets = CompressedTargets(read);
     common::ParseRecords(CompressedLayout(), line, [] { return std::optional<std::string_view>(); }, targets);
   } else if (line.size() >= kCompressedColumns) {
-    // The usual line: every column present, each field decoded where it
-    // stands; zero-filled station and date fields at once.
-    const char* c = line.data();
-    if (common::EightDigits(c) && common::EightDigits(c + 5)) {
-      read.station = common::DigitsValue<5>(c);
-      read.year = common::DigitsValue<2>(c + 5);
-      read.month = common::DigitsValue<2>(c + 7);
-      read.day = common::DigitsValue<2>(c + 9);
-      read.hour = common::DigitsValue<2>(c + 11);
-    } else {
-      read.station = common::ParseIntegerColumns<5>(c);
-      read.year = common::ParseIntegerColumns<2>(c + 5);
-      read.month = common::ParseIntegerColumns<2>(c + 7);
-      read.day = common::ParseIntegerColumns<2>(c + 9);
-      read.hour = common::ParseIntegerColumns<2>(c + 11);
-    }
+    // Every column present, each field decoded where it stands.
+    read.station = common::ParseIntegerColumns<5>(c);
+    read.year = common::ParseIntegerColumns<2>(c + 5);
+    read.month = common::ParseIntegerColumns<2>(c + 7);
+    read.day = common::ParseIntegerColumns<2>(c + 9);
+    read.hour = common::ParseIntegerColumns<2>(c + 11);
     read.ceiling = {c[13], c[14], c[15]};
     read.wind_direction = {c[16], c[17]};
     read.wind_speed = {c[18], c[19], c[20]};
@@ -114,8 +126,8 @@ Comparison Compare(std::span<const char> field, std::string_view text) {
 }
 
 char CoverCharacter(std::span<const char, 2> field) {
-  if (Compare(field, "10") == Comparison::kEqual) return '-';
-  if (IsBlank(field)) return ' ';
+  if (field[0] == '1' && field[1] == '0') return '-';  // equal to "10"
+  if (field[0] == ' ' && field[1] == ' ') return ' ';
   return field[1];
 }
 
