@@ -59,6 +59,29 @@ std::optional<int> OktaCodeFromAmount(std::string_view amount) {
   return std::nullopt;
 }
 
+void SkyLayers::Add(int code, std::optional<double> hundreds_feet) {
+  if (auto tenths = TenthsFromOktaCode(code)) best = std::max(best, *tenths);
+  if (OktaCodeIsCeiling(code)) {
+    if (!hundreds_feet) {
+      ceiling_unknown = ceiling_unknown || !ceiling;
+    } else if (!ceiling || *hundreds_feet < *ceiling) {
+      ceiling = hundreds_feet;
+      ceiling_unknown = false;
+    }
+  }
+}
+
+void SkyLayers::Apply(bool clear, Observation& o, std::size_t& rejected) const {
+  int cover = clear && best < 0 ? 0 : best;
+  if (cover >= 0) SetReading(o.total_cover, cover, false, rejected);
+  if (ceiling) {
+    SetCeiling(o.ceiling, *ceiling, false, rejected);
+  } else if (!ceiling_unknown) {
+    o.ceiling_unlimited = true;
+    SetReading(o.ceiling, 0.0, false, rejected);
+  }
+}
+
 bool IsdQualityRejects(char code) { return code == '2' || code == '3' || code == '6' || code == '7'; }
 
 ReportKind KindFromReportType(std::string_view type) {

@@ -74,6 +74,21 @@ void SetWindSpeed(Reading& reading, double knots, bool rejected, std::size_t& re
 // rejects it or it is below the ground.
 void SetCeiling(Reading& reading, double hundreds_feet, bool rejected, std::size_t& rejected_count);
 
+// The sky of a report's layers, as METAR reports and IEM rows give them:
+// total cover the greatest layer amount, the ceiling the lowest ceiling
+// layer (one without a height leaves it unknown unless a lower one is known).
+struct SkyLayers {
+  int best = -1;                   // tenths; -1 before any layer with an amount
+  std::optional<double> ceiling;   // hundreds of feet
+  bool ceiling_unknown = false;
+  // A layer of an okta code and its base, if given.
+  void Add(int code, std::optional<double> hundreds_feet);
+  // Total cover and ceiling in `o` (`clear`: SKC, CLR or NCD was reported,
+  // cover 0 when no layer gives more); unlimited when there is no ceiling
+  // layer at all.
+  void Apply(bool clear, Observation& o, std::size_t& rejected) const;
+};
+
 // Coordinates of 0.0, 0.0 are placeholders: both are dropped.
 void DropPlaceholderCoordinates(Observation& observation);
 

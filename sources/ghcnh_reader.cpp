@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sources/conversions.h"
+#include "sources/reader_lines.h"
 #include "sources/text_fields.h"
 
 namespace sources {
@@ -107,10 +108,6 @@ Columns FindColumns(const std::vector<std::string_view>& header) {
   return c;
 }
 
-std::string_view Field(const std::vector<std::string_view>& fields, std::size_t index) {
-  return index < fields.size() ? Trim(fields[index]) : std::string_view{};
-}
-
 bool IsMissing(std::string_view value) { return value.empty() || value == "-9999" || value == "-99999"; }
 
 struct Row {
@@ -168,10 +165,7 @@ bool ReadTime(const std::vector<std::string_view>& f, const Columns& c, Observat
 
 bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observation& o, std::size_t& rejected,
              std::string& why) {
-  if (f.size() != c.count) {
-    why = std::to_string(f.size()) + " fields where the header names " + std::to_string(c.count);
-    return false;
-  }
+  if (!FieldCountMatches(f.size(), c.count, why)) return false;
   if (!ReadTime(f, c, o)) {
     why = "the date and time (DATE, or Year, Month, Day, Hour, Minute) are not a valid time";
     return false;
@@ -350,28 +344,19 @@ void ReadGhcnh(std::string_view text, const std::string& name, metcore::Diagnost
     if (IsBlank(line)) continue;
     if (!columns) {
       if (!IdentifyGhcnh(line)) {
-        read.error = "the first line is not a GHCNh header (STATION or Station_ID, then the variables' columns)";
-        diagnostics.Error({name, number, 0}, read.error + "; check the file, or its --format",
-                          metcore::ExitCode::kRunTime);
+        FailRead("the first line is not a GHCNh header (STATION or Station_ID, then the variables' columns)",
+                 "; check the file, or its --format", {name, number, 0}, diagnostics, read);
         return;
       }
       SplitPlain(line, '|', fields);
       columns = FindColumns(fields);
       continue;
     }
-    ++read.lines;
     SplitPlain(line, '|', fields);
-    Observation o;
-    std::size_t rejected = 0;
-    if (!ReadRow(fields, *columns, o, rejected, why)) {
-      ++read.malformed;
-      diagnostics.Warning({name, number, 0}, "malformed GHCNh row: " + why + "; the line is skipped");
-      continue;
-    }
-    read.rejected_qc += rejected;
-    o.file = name;
-    o.line = number;
-    read.observations.push_back(std::move(o));
+    ReadDataLine("GHCNh row", name, number, diagnostics, read, why,
+                 [&](Observation& o, std::size_t& rejected, std::string& reason) {
+                   return ReadRow(fields, *columns, o, rejected, reason);
+                 });
   }
   InferReportKinds(read.observations);
 }

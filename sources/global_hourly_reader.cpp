@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "sources/conversions.h"
+#include "sources/reader_lines.h"
 #include "sources/isd_values.h"
 #include "sources/text_fields.h"
 
@@ -97,10 +98,6 @@ Columns FindColumns(const std::vector<std::string_view>& header) {
   return c;
 }
 
-std::string_view Field(const std::vector<std::string_view>& fields, std::size_t index) {
-  return index < fields.size() ? Trim(fields[index]) : std::string_view{};
-}
-
 // Splits a group's sub-fields; false when their count is not `count`.
 template <std::size_t N>
 bool SubFields(std::string_view group, std::array<std::string_view, N>& parts) {
@@ -127,10 +124,7 @@ std::optional<double> Coordinate(std::string_view text) {
 
 bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observation& o, std::size_t& rejected,
              std::string& why) {
-  if (f.size() != c.count) {
-    why = std::to_string(f.size()) + " fields where the header names " + std::to_string(c.count);
-    return false;
-  }
+  if (!FieldCountMatches(f.size(), c.count, why)) return false;
   auto utc = ParseIsoTime(Field(f, c.date));
   if (!utc) {
     why = "DATE is not a time YYYY-MM-DDTHH:MM:SS";
@@ -211,28 +205,21 @@ void ReadGlobalHourly(std::string_view text, const std::string& name, metcore::D
     if (IsBlank(line)) continue;
     if (!columns) {
       if (!SplitCsvLine(line, fields) || !IdentifyGlobalHourly(line)) {
-        read.error = "the first line is not a global-hourly CSV header (STATION, DATE, ..., WND, CIG, TMP)";
-        diagnostics.Error({name, number, 0}, read.error + "; check the file, or its --format",
-                          metcore::ExitCode::kRunTime);
+        FailRead("the first line is not a global-hourly CSV header (STATION, DATE, ..., WND, CIG, TMP)",
+                 "; check the file, or its --format", {name, number, 0}, diagnostics, read);
         return;
       }
       columns = FindColumns(fields);
       continue;
     }
-    ++read.lines;
-    Observation o;
-    std::size_t rejected = 0;
-    bool ok = SplitCsvLine(line, fields);
-    if (!ok) why = "a quoted field is not closed";
-    if (!ok || !ReadRow(fields, *columns, o, rejected, why)) {
-      ++read.malformed;
-      diagnostics.Warning({name, number, 0}, "malformed global-hourly row: " + why + "; the line is skipped");
-      continue;
-    }
-    read.rejected_qc += rejected;
-    o.file = name;
-    o.line = number;
-    read.observations.push_back(std::move(o));
+    ReadDataLine("global-hourly row", name, number, diagnostics, read, why,
+                 [&](Observation& o, std::size_t& rejected, std::string& reason) {
+                   if (!SplitCsvLine(line, fields)) {
+                     reason = "a quoted field is not closed";
+                     return false;
+                   }
+                   return ReadRow(fields, *columns, o, rejected, reason);
+                 });
   }
   InferReportKinds(read.observations);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sources/conversions.h"
+#include "sources/reader_lines.h"
 #include "sources/metar_report.h"
 #include "sources/text_fields.h"
 
@@ -66,10 +67,6 @@ std::optional<Columns> FindColumns(std::string_view header) {
   return c;
 }
 
-std::string_view Field(const std::vector<std::string_view>& fields, std::size_t index) {
-  return index < fields.size() ? Trim(fields[index]) : std::string_view{};
-}
-
 bool IsMissing(std::string_view v) { return v.empty() || v == "M" || EqualsIgnoreCase(v, "null"); }
 
 // A number, or nothing when missing; false when the field holds neither.
@@ -84,10 +81,7 @@ bool Number(std::string_view text, std::optional<double>& value) {
 
 bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observation& o, std::size_t& rejected,
              std::string& why) {
-  if (f.size() != c.count) {
-    why = std::to_string(f.size()) + " fields where the header names " + std::to_string(c.count);
-    return false;
-  }
+  if (!FieldCountMatches(f.size(), c.count, why)) return false;
   auto utc = ParseIsoTime(Field(f, c.valid));
   if (!utc) {
     why = "valid is not a time YYYY-MM-DD HH:MM";
@@ -138,9 +132,8 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
 
   // Sky from the layer columns; where they hold nothing, from the report
   // (CAVOK, NSC).
-  int best = -1;
-  std::optional<double> ceiling;
-  bool any = false, clear = false, ceiling_unknown = false;
+  SkyLayers sky;
+  bool any = false, clear = false;
   for (std::size_t n = 0; n < 4; ++n) {
     std::string_view amount = Field(f, c.skyc[n]);
     if (IsMissing(amount)) continue;
@@ -153,28 +146,15 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
     if (*code == 0) clear = true;
     // FEW or SCT at the ground: a partial obscuration, no amount.
     if (feet && *feet == 0 && (*code == 2 || *code == 4)) continue;
-    best = std::max(best, *TenthsFromOktaCode(*code));
-    if (OktaCodeIsCeiling(*code)) {
-      if (!feet) {
-        ceiling_unknown = ceiling_unknown || !ceiling;
-      } else if (!ceiling || *feet / 100.0 < *ceiling) {
-        ceiling = *feet / 100.0;
-        ceiling_unknown = false;
-      }
-    }
+    std::optional<double> base;
+    if (feet) base = *feet / 100.0;
+    sky.Add(*code, base);
   }
   if (!any) {
     if (parsed) ApplyMetarSky(report, o, rejected);
     return true;
   }
-  if (clear && best < 0) best = 0;
-  if (best >= 0) SetReading(o.total_cover, best, false, rejected);
-  if (ceiling) {
-    SetCeiling(o.ceiling, *ceiling, false, rejected);
-  } else if (!ceiling_unknown) {
-    o.ceiling_unlimited = true;
-    SetReading(o.ceiling, 0.0, false, rejected);
-  }
+  sky.Apply(clear, o, rejected);
   return true;
 }
 
@@ -214,9 +194,8 @@ void ReadIem(std::string_view text, const std::string& name, metcore::Diagnostic
   if (auto zone = DebugTimeZone(text)) {
     if (!EqualsIgnoreCase(zone->first, "UTC") && !EqualsIgnoreCase(zone->first, "Etc/UTC") &&
         !EqualsIgnoreCase(zone->first, "GMT")) {
-      read.error = "the download's times are in the zone " + std::string(zone->first) + ", not UTC";
-      diagnostics.Error({name, zone->second, 0}, read.error + "; download it again with tz=Etc/UTC",
-                        metcore::ExitCode::kRunTime);
+      FailRead("the download's times are in the zone " + std::string(zone->first) + ", not UTC",
+               "; download it again with tz=Etc/UTC", {name, zone->second, 0}, diagnostics, read);
       return;
     }
   }
@@ -224,9 +203,8 @@ void ReadIem(std::string_view text, const std::string& name, metcore::Diagnostic
   std::string_view header = HeaderLine(text, &header_number);
   auto columns = FindColumns(header);
   if (!columns) {
-    read.error = "no IEM header line (station, valid, ...) before the data";
-    diagnostics.Error({name, header_number, 0}, read.error + "; check the file, or its --format",
-                      metcore::ExitCode::kRunTime);
+    FailRead("no IEM header line (station, valid, ...) before the data", "; check the file, or its --format",
+             {name, header_number, 0}, diagnostics, read);
     return;
   }
   LineCursor lines(text);
@@ -237,20 +215,12 @@ void ReadIem(std::string_view text, const std::string& name, metcore::Diagnostic
   bool inferred = false;
   while (lines.Next(line, number)) {
     if (number <= header_number || IsBlank(line) || line.front() == '#') continue;
-    ++read.lines;
     SplitPlain(line, columns->separator, fields);
-    Observation o;
-    std::size_t rejected = 0;
-    if (!ReadRow(fields, *columns, o, rejected, why)) {
-      ++read.malformed;
-      diagnostics.Warning({name, number, 0}, "malformed IEM row: " + why + "; the line is skipped");
-      continue;
-    }
-    inferred = inferred || o.kind_inferred;
-    read.rejected_qc += rejected;
-    o.file = name;
-    o.line = number;
-    read.observations.push_back(std::move(o));
+    const Observation* kept = ReadDataLine("IEM row", name, number, diagnostics, read, why,
+                                           [&](Observation& o, std::size_t& rejected, std::string& reason) {
+                                             return ReadRow(fields, *columns, o, rejected, reason);
+                                           });
+    inferred = inferred || (kept && kept->kind_inferred);
   }
   if (inferred) InferReportKinds(read.observations);
 }

@@ -5,6 +5,7 @@
 
 #include "sources/conversions.h"
 #include "sources/isd_values.h"
+#include "sources/reader_lines.h"
 #include "sources/text_fields.h"
 
 namespace sources {
@@ -164,18 +165,10 @@ void ReadIsd(std::string_view text, const std::string& name, metcore::Diagnostic
   std::string why;
   while (lines.Next(line, number)) {
     if (IsBlank(line)) continue;
-    ++read.lines;
-    Observation o;
-    std::size_t rejected = 0;
-    if (!ReadRecord(line, o, rejected, why)) {
-      ++read.malformed;
-      diagnostics.Warning({name, number, 0}, "malformed ISD record: " + why + "; the line is skipped");
-      continue;
-    }
-    read.rejected_qc += rejected;
-    o.file = name;
-    o.line = number;
-    read.observations.push_back(std::move(o));
+    ReadDataLine("ISD record", name, number, diagnostics, read, why,
+                 [&](Observation& o, std::size_t& rejected, std::string& reason) {
+                   return ReadRecord(line, o, rejected, reason);
+                 });
   }
   InferReportKinds(read.observations);
 }

@@ -6,6 +6,7 @@
 
 #include "sources/conversions.h"
 #include "sources/metar_report.h"
+#include "sources/reader_lines.h"
 #include "sources/text_fields.h"
 
 namespace sources {
@@ -114,8 +115,7 @@ void ReadMetar(std::string_view text, const std::string& name, const ReadOptions
     pending.reset();
     ++read.lines;
     if (!ParseMetar(rest, report, why)) {
-      ++read.malformed;
-      diagnostics.Warning({name, number, 0}, "malformed METAR line: " + why + "; the line is skipped");
+      SkipMalformed("METAR line", why, name, number, diagnostics, read);
       continue;
     }
     if (report.nil) continue;  // NIL: the station sent no report
@@ -132,19 +132,18 @@ void ReadMetar(std::string_view text, const std::string& name, const ReadOptions
       last_day = report.day;
       utc = UtcTime(undated_year, undated_month, report.day, report.hour, report.minute);
     } else {
-      read.error = "METAR lines without a date stamp need the year and month of the reports";
-      diagnostics.Error({name, number, 0}, read.error + "; give the month of the first line (metprep cards --first-month YYYY-MM), or use a file whose lines start with the date",
-                        metcore::ExitCode::kRunTime);
+      FailRead("METAR lines without a date stamp need the year and month of the reports",
+               "; give the month of the first line (metprep cards --first-month YYYY-MM), or use a file whose lines "
+               "start with the date",
+               {name, number, 0}, diagnostics, read);
       // The file cannot be read as a whole: nothing of it is kept.
       read.observations.clear();
       read.rejected_qc = 0;
       return;
     }
     if (!utc) {
-      ++read.malformed;
-      diagnostics.Warning({name, number, 0},
-                          "malformed METAR line: day " + std::to_string(report.day) +
-                              " is not in the month; the line is skipped");
+      SkipMalformed("METAR line", "day " + std::to_string(report.day) + " is not in the month", name, number,
+                    diagnostics, read);
       continue;
     }
     Observation o;
@@ -164,10 +163,7 @@ void ReadMetar(std::string_view text, const std::string& name, const ReadOptions
     ApplyMetarWind(report, o, rejected);
     if (report.tenths_celsius) SetReading(o.temperature, FahrenheitFromTenthsCelsius(*report.tenths_celsius), false, rejected);
     ApplyMetarSky(report, o, rejected);
-    read.rejected_qc += rejected;
-    o.file = name;
-    o.line = number;
-    read.observations.push_back(std::move(o));
+    KeepObservation(std::move(o), rejected, name, number, read);
   }
   if (inferred) InferReportKinds(read.observations);
 }

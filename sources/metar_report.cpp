@@ -208,31 +208,16 @@ void ApplyMetarWind(const MetarReport& report, Observation& o, std::size_t& reje
 }
 
 bool ApplyMetarSky(const MetarReport& report, Observation& o, std::size_t& rejected) {
-  int best = -1;
-  std::optional<int> ceiling;
-  bool ceiling_unknown = false;
+  SkyLayers sky;
   for (std::size_t i = 0; i < report.layer_count; ++i) {
     const MetarLayer& layer = report.layers[i];
-    if (auto tenths = TenthsFromOktaCode(layer.code)) best = std::max(best, *tenths);
-    if (OktaCodeIsCeiling(layer.code)) {
-      if (!layer.hundreds_feet) {
-        ceiling_unknown = ceiling_unknown || !ceiling;
-      } else if (!ceiling || *layer.hundreds_feet < *ceiling) {
-        ceiling = layer.hundreds_feet;
-        ceiling_unknown = false;
-      }
-    }
+    std::optional<double> base;
+    if (layer.hundreds_feet) base = *layer.hundreds_feet;
+    sky.Add(layer.code, base);
   }
   bool any = report.layer_count > 0 || report.clear || report.no_cloud_detail || report.cavok;
   if (!any) return false;
-  if (report.clear && best < 0) best = 0;
-  if (best >= 0) SetReading(o.total_cover, best, false, rejected);
-  if (ceiling) {
-    SetCeiling(o.ceiling, *ceiling, false, rejected);
-  } else if (!ceiling_unknown) {
-    o.ceiling_unlimited = true;
-    SetReading(o.ceiling, 0.0, false, rejected);
-  }
+  sky.Apply(report.clear, o, rejected);
   return true;
 }
 

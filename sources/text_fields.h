@@ -52,6 +52,11 @@ std::optional<Decimal> ParseDecimal(std::string_view text);
 // Splits `line` at every `separator` (no quoting).
 void SplitPlain(std::string_view line, char separator, std::vector<std::string_view>& fields);
 
+// Field `index` of a split line, trimmed; empty when the line has fewer.
+inline std::string_view Field(const std::vector<std::string_view>& fields, std::size_t index) {
+  return index < fields.size() ? Trim(fields[index]) : std::string_view{};
+}
+
 // A UTC time from its calendar parts, or nothing when a part is out of range
 // (month 1-12, the day within its month, hour 0-23, minute 0-59).
 std::optional<std::chrono::sys_time<std::chrono::minutes>> UtcTime(int year, int month, int day, int hour,
