@@ -6,6 +6,8 @@
 #include <charconv>
 #include <set>
 
+#include "metcore/csv.h"
+
 namespace batch {
 
 namespace {
@@ -117,32 +119,6 @@ std::string FillRow(const std::vector<std::string>& fields, const std::string& f
 
 }  // namespace
 
-std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  if (quoted) return std::nullopt;
-  return fields;
-}
-
 Manifest ParseManifest(std::string_view text, const std::string& folder) {
   Manifest manifest;
   std::size_t line_number = 0;
@@ -156,7 +132,7 @@ Manifest ParseManifest(std::string_view text, const std::string& folder) {
     if (!header_seen) {
       std::string_view header = line;
       if (header.substr(0, 3) == "\xEF\xBB\xBF") header.remove_prefix(3);  // a byte order mark
-      const auto names = SplitCsvLine(header);
+      const auto names = metcore::SplitCsvLine(header);
       std::vector<std::string> expected(kColumns.begin(), kColumns.end());
       if (!names || *names != expected) {
         manifest.error = "the header is not 'id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs'";
@@ -169,7 +145,7 @@ Manifest ParseManifest(std::string_view text, const std::string& folder) {
     ManifestRow row;
     row.line = line_number;
     row.index = manifest.rows.size();
-    const auto fields = SplitCsvLine(line);
+    const auto fields = metcore::SplitCsvLine(line);
     if (!fields) {
       row.error = "a quoted field does not end; close its double quote";
     } else {

@@ -41,9 +41,4 @@ struct Manifest {
 // which relative paths are taken from ("" for the current one).
 Manifest ParseManifest(std::string_view text, const std::string& folder);
 
-// Splits one CSV line into fields: commas separate, a field in double
-// quotes may hold commas and doubled quotes. Returns nothing for a line
-// whose quotes do not close.
-std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line);
-
 }  // namespace batch

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "batch/manifest.h"
+#include "metcore/csv.h"
 #include "metcore/ledger.h"
 
 namespace batch {
@@ -75,7 +76,7 @@ std::optional<std::vector<SummaryRow>> ParseSummary(std::string_view text) {
     if (end == std::string_view::npos) break;  // a row cut short has no line end
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
-    const auto fields = SplitCsvLine(line);
+    const auto fields = metcore::SplitCsvLine(line);
     if (!fields || fields->size() != ColumnCount()) continue;
     SummaryRow row;
     const auto& f = *fields;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 
+#include "metcore/csv.h"
 #include "metcore/input_file.h"
 #include "metcore/ledger.h"
 #include "outputs/met_input.h"
@@ -27,32 +28,6 @@ constexpr std::array<std::string_view, 4> kSeasons{"Winter (Dec–Feb)", "Spring
                                                    "Autumn (Sep–Nov)"};
 
 int SeasonOf(int month) { return (month % 12) / 3; }
-
-// The fields of one CSV line; quoted fields may hold commas and doubled quotes.
-std::vector<std::string> SplitCsvLine(std::string_view line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
 
 std::optional<metcore::Field> LedgerField(std::string_view column) {
   if (column == "temperature_origin") return metcore::Field::kTemperature;
@@ -84,7 +59,8 @@ void CountLedger(const std::string& text, const std::string& name, int year, met
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
-    const std::vector<std::string> fields = SplitCsvLine(line);
+    std::vector<std::string> fields;
+    metcore::SplitCsvLine(line, fields);  // a quote left open: its field runs to the line's end
     if (line_number == 1) {
       const auto date = std::find(fields.begin(), fields.end(), "date");
       for (std::size_t i = 0; i < fields.size(); ++i) {
