@@ -13,6 +13,7 @@
 #include "cards/card_writer.h"
 #include "cards/local_time.h"
 #include "cards/year_builder.h"
+#include "metcore/dates.h"
 #include "metcore/ledger.h"
 
 namespace cards {
@@ -85,13 +86,6 @@ std::string Utc(const Observation& report) {
   return text;
 }
 
-std::string DateText(const std::chrono::year_month_day& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()));
-  return text;
-}
-
 // A field's columns on the card line, blanks dropped ("080", "-01", "-").
 std::string CardText(const std::string& card, CardField field) {
   static constexpr std::size_t kColumns[kCardFields][2] = {{13, 3}, {38, 2}, {40, 2}, {46, 3}, {55, 1}, {78, 1}};
@@ -111,7 +105,7 @@ void WriteLedger(std::ostream& ledger, const LocalYear& year, const CardYear& ca
   for (std::size_t line = 0; line < cards.lines.size(); ++line) {
     const HourLine& hour = cards.lines[line];
     const LocalHour when = year.Hour(static_cast<std::ptrdiff_t>(line));
-    std::string row = DateText(when.date);
+    std::string row = metcore::DateText(when.date);
     char hour_text[4];
     std::snprintf(hour_text, sizeof hour_text, "%02d", when.hour);
     row += ',';

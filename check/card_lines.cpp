@@ -1,6 +1,5 @@
 // Card lines of the surface observation file as the check reads them, and a
 // walk of hourprep's day and hour loops over them.
-#include <chrono>
 #include <functional>
 #include <cstdio>
 #include <string>
@@ -8,6 +7,7 @@
 #include "check/detail.h"
 #include "common/io_error.h"
 #include "hourprep/solar_geometry.h"
+#include "metcore/dates.h"
 
 namespace check::detail {
 
@@ -98,15 +98,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-std::string Calendar::Date(int day_of_year) const {
-  namespace chrono = std::chrono;
-  const chrono::year_month_day date{chrono::sys_days{chrono::year{year} / chrono::January / 1} +
-                                    chrono::days{day_of_year - 1}};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-  return text;
-}
+std::string Calendar::Date(int day_of_year) const { return metcore::DateOfDay(year, day_of_year); }
 
 int Calendar::DaysInMonth(int month) const {
   constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -2,11 +2,11 @@
 #include "run/trace.h"
 
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 
 #include "hourprep/random_digits.h"
 #include "hourprep/stability.h"
+#include "metcore/dates.h"
 #include "metcore/ledger.h"
 
 namespace run {
@@ -20,16 +20,6 @@ void AppendFloat(std::string& out, float value) {
 }
 
 void AppendInt(std::string& out, int value) { out += std::to_string(value); }
-
-std::string DateOfDay(int year, int day_of_year) {
-  namespace chrono = std::chrono;
-  const chrono::year_month_day date{chrono::sys_days{chrono::year{year} / chrono::January / 1} +
-                                    chrono::days{day_of_year - 1}};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-  return text;
-}
 
 }  // namespace
 
@@ -69,7 +59,7 @@ void HourRecorder::ObserveHour(const hourprep::HourObservation& hour) {
 
   std::string& out = csv_;
   const hourprep::SurfaceRecord& held = hour.held;
-  out += DateOfDay(year_, static_cast<int>(hour.day.julian_day));
+  out += metcore::DateOfDay(year_, static_cast<int>(hour.day.julian_day));
   char text[16];
   std::snprintf(text, sizeof text, ",%02d,", hour.loop_hour);
   out += text;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "batch/summary.h"
+#include "tests/batch/summary_support.h"
 #include "tests/support/test_support.h"
 
 namespace batch {
@@ -20,18 +21,6 @@ using test_support::ReadFile;
 using test_support::RunProcess;
 using test_support::TempDir;
 using test_support::WriteFile;
-
-std::string WithoutSeconds(const std::string& summary) {
-  std::string kept;
-  const auto rows = ParseSummary(summary);
-  EXPECT_TRUE(rows.has_value());
-  if (!rows) return kept;
-  for (SummaryRow row : *rows) {
-    row.seconds = 0;
-    kept += FormatSummaryRow(row);
-  }
-  return kept;
-}
 
 std::size_t Lines(const std::string& path) {
   const std::string text = test_support::FileExists(path) ? ReadFile(path) : "";

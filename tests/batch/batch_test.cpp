@@ -12,6 +12,7 @@
 #include "batch/manifest.h"
 #include "batch/sha256.h"
 #include "batch/summary.h"
+#include "tests/batch/summary_support.h"
 #include "tests/support/test_support.h"
 
 namespace batch {
@@ -97,19 +98,6 @@ std::string Manifest12(const TempDir& dir) {
   const std::string path = dir.File("manifest.csv");
   WriteFile(path, text);
   return path;
-}
-
-// The summary without its seconds column, to compare two runs.
-std::string WithoutSeconds(const std::string& summary) {
-  std::string kept;
-  const auto rows = ParseSummary(summary);
-  EXPECT_TRUE(rows.has_value());
-  if (!rows) return kept;
-  for (SummaryRow row : *rows) {
-    row.seconds = 0;
-    kept += FormatSummaryRow(row);
-  }
-  return kept;
 }
 
 TEST(Batch, EveryRowRunsAndTheSummaryIsInManifestOrderWithTheWorstExitCode) {
