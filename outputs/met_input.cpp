@@ -56,8 +56,11 @@ bool WriteOutput(const std::string& path, std::string_view text, std::ostream& o
 }
 
 int FullYear(int jyr, std::optional<int> century) {
-  if (century) return *century * 100 + jyr;
-  return jyr < 50 ? 2000 + jyr : 1900 + jyr;
+  // The header's year is read from the file as it stands: only its last two
+  // digits are a year.
+  const int two_digits = ((jyr % 100) + 100) % 100;
+  if (century) return *century * 100 + two_digits;
+  return two_digits < 50 ? 2000 + two_digits : 1900 + two_digits;
 }
 
 std::string StationYear(const metfile::MetFile& met) {

@@ -25,7 +25,8 @@ std::optional<metfile::MetFile> LoadMetFile(const std::string& path, std::istrea
 bool WriteOutput(const std::string& path, std::string_view text, std::ostream& out, metcore::Diagnostics& diagnostics);
 
 // The four-digit year of a two-digit JYR: 00-49 is 20YY, 50-99 19YY; a
-// century given (19 for 19YY) overrides.
+// century given (19 for 19YY) overrides. Of a larger number (a header's
+// year), its last two digits.
 int FullYear(int jyr, std::optional<int> century);
 
 // "station 14735, 1989": the header's surface station and the year of the

@@ -208,6 +208,19 @@ TEST(Csv, DatesFromTheTwoDigitYearAndTheCentury) {
   }
 }
 
+TEST(Csv, AHeaderYearOfAnySizeNamesAYear) {
+  // A met file with a header and no day: the header's year names the year,
+  // whatever number the file holds there.
+  MetFile met;
+  met.header.surface_station = 14735;
+  for (const auto& [year, named] : {std::pair{89, "1989"}, std::pair{1989, "1989"}, std::pair{2147483647, "2047"},
+                                    std::pair{-2147483647 - 1, "1952"}}) {
+    met.header.surface_year = year;
+    EXPECT_EQ(StationYear(met), std::string("station 14735, ") + named) << year;
+  }
+  EXPECT_EQ(FullYear(2147483647, 19), 1947);
+}
+
 TEST(Rose, MonthsChooseTheDaysByTheirMonth) {
   MetFile met = KnownCells();
   met.days.push_back(Day(2, 6, 4, 3.0F, kFromWest));
