@@ -28,7 +28,7 @@ CardTemperatures ReadCardTemperatures(std::string_view text, const std::string& 
                                       metcore::Diagnostics& diagnostics) {
   CardTemperatures cards;
   std::map<int, std::size_t> years;
-  LineCursor lines(text);
+  LineCursor lines(text, LineEnds::kAny);
   std::string_view line;
   std::size_t number = 0;
   std::size_t errors = 0;

@@ -139,7 +139,7 @@ std::vector<Sounding> ParseIgra2(std::string_view text, const std::string& file,
   bool any_header = false;
   bool open = false;     // the lines go to soundings.back()
   bool skipping = false;  // the lines belong to a sounding left out
-  LineCursor lines(text);
+  LineCursor lines(text, LineEnds::kAny);
   std::string_view line;
   std::size_t number = 0;
   std::size_t stray = 0;

@@ -7,31 +7,20 @@
 #include <string_view>
 
 #include "metcore/diagnostics.h"
+#include "metcore/text_lines.h"
 
 namespace mixing {
 
-// The lines of a text, numbered from 1, with LF, CR LF or CR line ends.
-class LineCursor {
- public:
-  explicit LineCursor(std::string_view text) : text_(text) {}
-  bool Next(std::string_view& line, std::size_t& number);
-
- private:
-  std::string_view text_;
-  std::size_t at_ = 0;
-  std::size_t number_ = 0;
-};
+// The soundings' and cards' lines end at LF, CR LF or CR alone
+// (metcore::LineEnds::kAny): no CR is left in a line.
+using metcore::LineCursor;
+using metcore::LineEnds;
+using metcore::Trim;
 
 // Columns [first, first + width) of `line`, counting from 1, cut at its end.
 inline std::string_view Columns(std::string_view line, std::size_t first, std::size_t width) {
   if (first == 0 || first - 1 >= line.size()) return {};
   return line.substr(first - 1, width);
-}
-
-inline std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
 }
 
 // At most `kShown` warnings of one file; the rest are counted in one note.

@@ -61,7 +61,7 @@ std::vector<Sounding> ParseWyomingTextList(std::string_view text, const std::str
                                            metcore::Diagnostics& diagnostics, const KeepDate& keep) {
   std::vector<Sounding> soundings;
   WarningLimit limit;
-  LineCursor lines(text);
+  LineCursor lines(text, LineEnds::kAny);
   std::string_view line;
   std::size_t number = 0;
   enum class State { kOutside, kHeading, kTable } state = State::kOutside;

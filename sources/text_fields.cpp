@@ -5,23 +5,6 @@
 
 namespace sources {
 
-bool LineCursor::Next(std::string_view& line, std::size_t& number) {
-  if (position_ >= text_.size()) return false;
-  std::size_t end = text_.find('\n', position_);
-  if (end == std::string_view::npos) end = text_.size();
-  line = text_.substr(position_, end - position_);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  position_ = end + 1;
-  number = ++number_;
-  return true;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-  return text;
-}
-
 bool IsBlank(std::string_view text) { return Trim(text).empty(); }
 
 namespace {

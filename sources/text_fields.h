@@ -10,23 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "metcore/text_lines.h"
+
 namespace sources {
 
-// Walks the lines of a text: LF line ends, a CR before the LF dropped, a last
-// line without a line end still a line.
-class LineCursor {
- public:
-  explicit LineCursor(std::string_view text) : text_(text) {}
-  // The next line and its 1-based number; false at the end of the text.
-  bool Next(std::string_view& line, std::size_t& number);
+// The readers' lines end at LF (metcore::LineEnds::kLf), a CR before it
+// dropped; Trim drops blanks, tabs and CRs.
+using metcore::LineCursor;
+using metcore::Trim;
 
- private:
-  std::string_view text_;
-  std::size_t position_ = 0;
-  std::size_t number_ = 0;
-};
-
-std::string_view Trim(std::string_view text);
 bool IsBlank(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);

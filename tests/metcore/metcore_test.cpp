@@ -9,6 +9,7 @@
 #include "metcore/diagnostics.h"
 #include "metcore/input_file.h"
 #include "metcore/ledger.h"
+#include "metcore/text_lines.h"
 #include "tests/support/test_support.h"
 
 namespace metcore {
@@ -91,6 +92,36 @@ TEST(Completeness, NinetyPercentOfEveryQuarterOfEveryFieldCounted) {
   partial.Count(Field::kCeiling, 0, Origin::kObserved);
   EXPECT_FALSE(partial.Complete());
   EXPECT_FALSE(partial.Has(Field::kTemperature));
+}
+
+// The source readers' lines end at LF only; the soundings' and cards' at LF,
+// CR LF or a CR alone.
+TEST(LineCursor, LinesOfEachRuleOfLineEnds) {
+  struct Row {
+    const char* text;
+    LineEnds ends;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"a\nb\r\nc", LineEnds::kLf, {"a", "b", "c"}},
+      {"a\rb\r\r\n\n", LineEnds::kLf, {"a\rb\r", ""}},
+      {"a\nb\r\nc", LineEnds::kAny, {"a", "b", "c"}},
+      {"a\rb\r\r\n\n", LineEnds::kAny, {"a", "b", "", ""}},
+      {"a\n\rb\r", LineEnds::kAny, {"a", "", "b"}},
+      {"", LineEnds::kAny, {}},
+  };
+  for (const Row& row : rows) {
+    LineCursor cursor(row.text, row.ends);
+    std::vector<std::string> lines;
+    std::string_view line;
+    std::size_t number = 0;
+    while (cursor.Next(line, number)) {
+      lines.emplace_back(line);
+      EXPECT_EQ(number, lines.size());
+    }
+    EXPECT_EQ(lines, row.lines) << row.text;
+  }
+  EXPECT_EQ(Trim(" \t\rKORD 12\r\t "), "KORD 12");
 }
 
 TEST(InputFile, PlainAndGzipFilesReadTheSameAndFaultsAreNamed) {
