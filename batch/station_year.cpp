@@ -81,6 +81,17 @@ void WriteOutputs(const ManifestRow& row, const std::string& base, RowOutcome& o
   }
 }
 
+// A step's exit code that ends the row (a run-time or data error): the row
+// takes it, the messages so far go to the log and the first error is the
+// row's message.
+bool StopsRow(int code, const std::ostringstream& messages, std::ostream& log, RowOutcome& outcome) {
+  if (code != 1 && code != 2) return false;
+  outcome.exit_code = code;
+  log << messages.str();
+  outcome.message = FirstError(messages.str());
+  return true;
+}
+
 }  // namespace
 
 RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, std::ostream& log) {
@@ -98,13 +109,7 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
     options.ledger = base + ".cards-ledger.csv";
     options.zone = row.zone;
     if (!row.station.empty()) options.station = std::stoi(row.station);
-    const int code = static_cast<int>(cards::RunCards(options, log, messages));
-    if (code == 1 || code == 2) {
-      outcome.exit_code = code;
-      log << messages.str();
-      outcome.message = FirstError(messages.str());
-      return outcome;
-    }
+    if (StopsRow(static_cast<int>(cards::RunCards(options, log, messages)), messages, log, outcome)) return outcome;
     cards = options.output;
     outcome.files[Kind("cards")] = cards;
 
@@ -117,13 +122,8 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
     mixing_options.output = base + ".mh";
     mixing_options.ledger = base + ".mixing-ledger.csv";
     if (!row.station.empty()) mixing_options.station = std::stoi(row.station);
-    const int mixing_code = static_cast<int>(mixing::RunMixing(mixing_options, log, messages));
-    if (mixing_code == 1 || mixing_code == 2) {
-      outcome.exit_code = mixing_code;
-      log << messages.str();
-      outcome.message = FirstError(messages.str());
+    if (StopsRow(static_cast<int>(mixing::RunMixing(mixing_options, log, messages)), messages, log, outcome))
       return outcome;
-    }
     mixing_file = mixing_options.output;
     outcome.files[Kind("mixing")] = mixing_file;
   }
