@@ -29,6 +29,18 @@ constexpr std::array<std::string_view, 4> kSeasons{"Winter (Dec–Feb)", "Spring
 
 int SeasonOf(int month) { return (month % 12) / 3; }
 
+// A figure of the page: its drawing, then its caption.
+std::string Figure(std::string_view id, const std::string& drawing, std::string_view caption) {
+  std::string html = "<figure id=\"";
+  html += id;
+  html += "\">\n";
+  html += drawing;
+  html += "<figcaption>";
+  html += caption;
+  html += "</figcaption>\n</figure>\n";
+  return html;
+}
+
 std::optional<metcore::Field> LedgerField(std::string_view column) {
   if (column == "temperature_origin") return metcore::Field::kTemperature;
   if (column == "wind_speed_origin") return metcore::Field::kWindSpeed;
@@ -510,36 +522,30 @@ std::string ReportHtml(const ReportInputs& inputs) {
   html += "</section>\n";
 
   html += "<h2>Wind</h2>\n";
-  html += "<figure id=\"fig-rose\">\n" + RoseSvg(counts, false, station_year, false);
-  html +=
-      "<figcaption>Wind rose of every hour: the longest petal is the prevailing direction the wind blows from; "
-      "a large calm share in the centre means poor dispersion.</figcaption>\n</figure>\n";
-  html += "<figure id=\"fig-rose-stability\">\n" + RoseSvg(counts, true, station_year, false);
-  html +=
-      "<figcaption>Wind roses by stability category: stable hours (E, F) should be light winds, often from a "
-      "drainage direction; strong winds belong with neutral D.</figcaption>\n</figure>\n";
+  html += Figure("fig-rose", RoseSvg(counts, false, station_year, false),
+                 "Wind rose of every hour: the longest petal is the prevailing direction the wind blows from; "
+                 "a large calm share in the centre means poor dispersion.");
+  html += Figure("fig-rose-stability", RoseSvg(counts, true, station_year, false),
+                 "Wind roses by stability category: stable hours (E, F) should be light winds, often from a "
+                 "drainage direction; strong winds belong with neutral D.");
 
   html += "<h2>Stability</h2>\n";
-  html += "<figure id=\"fig-category-hour\">\n" + CategoryByHour(summary);
-  html +=
-      "<figcaption>Stability category by hour of day: unstable A–C should appear only in daylight and stable E–F "
-      "only at night; a shifted pattern points to a wrong time zone.</figcaption>\n</figure>\n";
-  html += "<figure id=\"fig-category-month\">\n" + CategoryByMonth(summary);
-  html +=
-      "<figcaption>Stability category by month: unstable hours should peak in summer and stable hours in the long "
-      "winter nights; a month unlike its neighbours deserves a look.</figcaption>\n</figure>\n";
+  html += Figure("fig-category-hour", CategoryByHour(summary),
+                 "Stability category by hour of day: unstable A–C should appear only in daylight and stable E–F "
+                 "only at night; a shifted pattern points to a wrong time zone.");
+  html += Figure("fig-category-month", CategoryByMonth(summary),
+                 "Stability category by month: unstable hours should peak in summer and stable hours in the long "
+                 "winter nights; a month unlike its neighbours deserves a look.");
 
   html += "<h2>Mixing heights</h2>\n";
-  html += "<figure id=\"fig-mixing\">\n" + MixingHeights(summary);
-  html +=
-      "<figcaption>Diurnal cycle of the two mixing heights by season: both should grow through the day to an "
-      "afternoon peak, highest in summer; flat lines mean filled soundings.</figcaption>\n</figure>\n";
+  html += Figure("fig-mixing", MixingHeights(summary),
+                 "Diurnal cycle of the two mixing heights by season: both should grow through the day to an "
+                 "afternoon peak, highest in summer; flat lines mean filled soundings.");
 
   html += "<h2>Temperature and wind speed</h2>\n";
-  html += "<figure id=\"fig-monthly\">\n" + MonthlyMeans(summary);
-  html +=
-      "<figcaption>Monthly means of temperature and wind speed: temperature should follow the seasons smoothly; "
-      "a jump in one month suggests a unit or station change.</figcaption>\n</figure>\n";
+  html += Figure("fig-monthly", MonthlyMeans(summary),
+                 "Monthly means of temperature and wind speed: temperature should follow the seasons smoothly; "
+                 "a jump in one month suggests a unit or station change.");
   html += "</body>\n</html>\n";
   return html;
 }
