@@ -45,6 +45,20 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+namespace {
+
+// In a forked child: becomes `program` with `arguments`, or exits with 127.
+[[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
 bool FileExists(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0;
@@ -65,12 +79,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
       close(fd);
     if (!working_dir.empty() && chdir(working_dir.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    Exec(program, arguments);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);
@@ -153,12 +162,7 @@ Child::Child(const std::string& program, const std::vector<std::string>& argumen
     dup2(out, 1);
     dup2(err, 2);
     for (int fd = 3; fd < 1024; ++fd) close(fd);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    Exec(program, arguments);
   }
   pid_ = pid;
   if (input_file.empty()) {
