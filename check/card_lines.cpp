@@ -1,7 +1,9 @@
 // Card lines of the surface observation file as the check reads them, and a
 // walk of hourprep's day and hour loops over them.
 #include <functional>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "check/detail.h"
@@ -67,6 +69,24 @@ constexpr NumericColumns kNumericColumns[] = {
     {12, 2, "hour", false, false},         {39, 2, "wind direction", true, false},
     {41, 2, "wind speed", true, false},    {47, 3, "temperature", true, true},
 };
+
+// The offset of the first byte that is not printable ASCII (0x20 to 0x7E),
+// or the size of `text`. Eight bytes at a time: a word has such a byte when
+// one of its bytes is below 0x20 or above 0x7E.
+std::size_t FirstUnprintable(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t below = (word - kOnes * 0x20) & ~word;  // high bit: byte < 0x20 (or >= 0x80)
+    const std::uint64_t above = (word + kOnes * (0x7F - 0x7E)) | word;  // high bit: byte > 0x7E
+    if (((below | above) & kHigh) != 0) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i] - 0x20) < 0x5F) ++i;
+  return i;
+}
 
 // A line of the compressed surface file: station, date and hour in digits,
 // and no more than its 28 columns (and a few blanks).
@@ -149,8 +169,7 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
   }
   if (card.fault.empty()) {
     // The first byte that is not printable ASCII, if any.
-    std::size_t i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i] - 0x20) < 0x5F) ++i;
+    std::size_t i = FirstUnprintable(text);
     if (i < text.size()) {
       char code[8];
       std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(text[i]));

@@ -196,7 +196,7 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
     last_row = std::max(last_row, row);
     slot.card_line = line.line;
     slot.fault = line.fault;
-    for (std::size_t f = 0; f < kHourFieldCount; ++f) slot.values[f] = line.values[f];
+    for (std::size_t f = 0; f < kHourFieldCount; ++f) slot.values[f] = CardText(line.values[f]);
     slot.origins = line.origins;
   }
 
@@ -301,7 +301,7 @@ void WriteLedger(const CheckResult& result, std::ostream& out) {
     if (slot.card_line != 0) out << slot.card_line;
     out << ',' << metcore::CsvField(slot.fault);
     for (std::size_t f = 0; f < kHourFieldCount; ++f) {
-      out << ',' << metcore::CsvField(slot.values[f]) << ',' << metcore::OriginName(slot.origins[f]);
+      out << ',' << metcore::CsvField(slot.values[f].view()) << ',' << metcore::OriginName(slot.origins[f]);
     }
     out << '\n';
   }

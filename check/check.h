@@ -15,7 +15,9 @@
 // threads.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -45,10 +47,28 @@ inline constexpr std::size_t kHourFieldCount = 6;
 // hour 00 of 1 January, row 24 (d - 1) + h hour h of day d, so the row of
 // hour 00 of a day closes the day before; the last row is hour 00 of
 // 1 January of the next year.
+// A field of a card image as its text stands, blanks stripped: the fields
+// of the ledger are at most three columns wide.
+class CardText {
+ public:
+  CardText() = default;
+  explicit CardText(std::string_view text) : size_(static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 3))) {
+    for (std::size_t i = 0; i < size_; ++i) chars_[i] = text[i];
+  }
+  std::string_view view() const { return {chars_.data(), size_}; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  std::array<char, 3> chars_{};
+  std::uint8_t size_ = 0;
+};
+
 struct LedgerRow {
   std::size_t card_line = 0;  // 1-based line of the card file; 0 when absent
-  std::string fault;          // why the line is not usable as it stands; empty when it is
-  std::array<std::string, kHourFieldCount> values;  // card text, blanks stripped
+  // Why the line is not usable as it stands (a fault's short name, of static
+  // storage); empty when it is.
+  std::string_view fault;
+  std::array<CardText, kHourFieldCount> values;  // card text, blanks stripped
   std::array<metcore::Origin, kHourFieldCount> origins{
       metcore::Origin::kAbsent, metcore::Origin::kAbsent, metcore::Origin::kAbsent,
       metcore::Origin::kAbsent, metcore::Origin::kAbsent, metcore::Origin::kAbsent};

@@ -1,7 +1,11 @@
-// Whole-file reads through zlib, which passes plain files through unchanged.
+// Whole-file reads: plain files straight into the string, gzip files
+// through zlib.
 #include "metcore/input_file.h"
 
 #include <zlib.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -26,6 +30,36 @@ InputText ReadInputFile(const std::string& path) {
     result.error = "is a folder, not a file";
     return result;
   }
+  // A plain file (no gzip magic) is read as it is, in as few reads as its
+  // size allows; one that grows while it is read is read to its end.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    result.error = std::strerror(errno);
+    return result;
+  }
+  unsigned char magic[2] = {0, 0};
+  const ssize_t peeked = ::pread(fd, magic, 2, 0);
+  // A pipe cannot be peeked at: zlib reads it, whichever it holds.
+  if (peeked >= 0 && !(peeked == 2 && magic[0] == 0x1F && magic[1] == 0x8B)) {
+    std::size_t size = 0;
+    result.text.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{1} << 16);
+    for (;;) {
+      if (size == result.text.size()) result.text.resize(result.text.size() * 2);
+      const ssize_t got = ::read(fd, result.text.data() + size, result.text.size() - size);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        result.error = std::strerror(errno);
+        result.text.clear();
+        break;
+      }
+      if (got == 0) break;
+      size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (result.error.empty()) result.text.resize(size);
+    return result;
+  }
+  ::close(fd);
   gzFile file = gzopen(path.c_str(), "rb");
   if (file == nullptr) {
     result.error = errno != 0 ? std::strerror(errno) : "cannot be opened";

@@ -3,6 +3,8 @@
 // hour ledger.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -206,6 +208,27 @@ TEST_F(SampleYear, AMixingHeightOfZeroCountsAndANegativeOneIsOutOfRange) {
   EXPECT_NE(Messages(negative).find("heights.mh:6:13: warning: the morning mixing height -10 is negative"),
             std::string::npos)
       << Messages(negative);
+}
+
+TEST_F(SampleYear, ABytePastPrintableAsciiIsNamedByItsColumn) {
+  const std::vector<std::string> lines = Lines(*cards_);
+  for (const std::size_t column : {1, 7, 8, 9, 16, 17, 40, 64, 65, 79, 80}) {
+    for (const unsigned char byte : {0x00, 0x01, 0x1F, 0x7F, 0x80, 0xC3, 0xFF}) {
+      std::vector<std::string> changed = lines;
+      changed[100][column - 1] = static_cast<char>(byte);
+      const check::CheckResult result = Check(Join(changed), *mixing_);
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "cards.cd144:101:%zu: error: byte 0x%02X in a card image", column,
+                    byte);
+      EXPECT_NE(Messages(result).find(expected), std::string::npos) << expected << "\n" << Messages(result);
+      EXPECT_EQ(result.code, ExitCode::kDataError);
+    }
+  }
+  // Every printable byte is a byte of a card image (a letter in the
+  // remarks, say).
+  std::vector<std::string> changed = lines;
+  for (char c = 0x20; c < 0x7F; ++c) changed[200 + (c - 0x20)][70] = c;
+  EXPECT_EQ(Messages(Check(Join(changed), *mixing_)).find("error: byte"), std::string::npos);
 }
 
 TEST_F(SampleYear, CardLinesThatAreNotCardImagesOrAreOutOfRange) {

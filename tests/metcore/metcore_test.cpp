@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
+#include <thread>
 
 #include "metcore/completeness.h"
 #include "metcore/diagnostics.h"
@@ -145,6 +148,17 @@ TEST(InputFile, PlainAndGzipFilesReadTheSameAndFaultsAreNamed) {
   EXPECT_EQ(cut.text, "");
 
   EXPECT_NE(ReadInputFile(dir.File("absent.txt")).error, "");
+  test_support::WriteFile(dir.File("empty.txt"), "");
+  EXPECT_EQ(ReadInputFile(dir.File("empty.txt")).text, "");
+  EXPECT_EQ(ReadInputFile(dir.File("empty.txt")).error, "");
+  // A gzip file through a pipe, which cannot be peeked at.
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { test_support::WriteFile(fifo, whole); });
+  const InputText piped = ReadInputFile(fifo);
+  writer.join();
+  EXPECT_EQ(piped.error, "");
+  EXPECT_EQ(piped.text, text);
   EXPECT_EQ(ReadInputFile(dir.path()).error, "is a folder, not a file");
 }
 
