@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -472,7 +473,50 @@ char* PutIntegerFieldInSlack(char* out, std::int32_t value, int width, int min_d
   return PutIntegerFieldInSlackGeneral(out, value, width, min_digits);
 }
 
+namespace {
+
+}  // namespace
+
+namespace {
+
+constexpr std::array<std::uint32_t, 10000> BlankLedQuads() {
+  std::array<std::uint32_t, 10000> quads{};
+  for (std::uint32_t n = 0; n < 10000; ++n) {
+    std::uint32_t quad = 0;
+    std::uint32_t rest = n;
+    for (int column = 3; column >= 0; --column) {
+      const std::uint32_t c = column == 3 || rest != 0 ? '0' + rest % 10 : ' ';
+      quad |= c << (8 * column);
+      rest /= 10;
+    }
+    quads[n] = quad;
+  }
+  return quads;
+}
+
+}  // namespace
+
+extern const std::array<std::uint32_t, 10000> kBlankLedQuads = BlankLedQuads();
+
+namespace {
+
+// Every other field in slack: kept out of line, so that the usual
+// field's writer stays a leaf of a few registers.
+[[gnu::noinline]] char* PutOtherRealFieldInSlack(char* out, float value, int width, int decimals);
+
+}  // namespace
+
 char* PutRealFieldInSlack(char* out, float value, int width, int decimals) {
+  if (width >= 5 && width <= static_cast<int>(kShortRoom)) {
+    if (decimals == 0 && PutShortRealInSlack<0>(out, value, width)) return out;
+    if (decimals == 1 && PutShortRealInSlack<1>(out, value, width)) return out;
+  }
+  return PutOtherRealFieldInSlack(out, value, width, decimals);
+}
+
+namespace {
+
+char* PutOtherRealFieldInSlack(char* out, float value, int width, int decimals) {
   if (width <= 0) return out;
   if (decimals == 0 && width <= static_cast<int>(kShortRoom) && std::fabs(value) < 1e7f) {
     // The usual field of no decimals: whole units and the point, as
@@ -514,6 +558,8 @@ char* PutRealFieldInSlack(char* out, float value, int width, int decimals) {
   }
   return PutRealFieldInSlackGeneral(out, value, width, decimals);
 }
+
+}  // namespace
 
 void AppendIntegerField(std::string& line, std::int32_t value, int width, int min_digits) {
   if (width <= 0) return;

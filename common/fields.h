@@ -1,6 +1,7 @@
 // Conversion of one fixed-column field between its text and its value.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -133,6 +134,54 @@ char* PutRealField(char* out, float value, int width, int decimals);
 inline constexpr std::size_t kFieldSlack = 32;
 char* PutIntegerFieldInSlack(char* out, std::int32_t value, int width, int min_digits);
 char* PutRealFieldInSlack(char* out, float value, int width, int decimals);
+
+// The numbers 0 to 9999 right-justified in four columns, blanks before
+// the digits (one digit for 0), as four characters in memory order.
+extern const std::array<std::uint32_t, 10000> kBlankLedQuads;
+
+// The listing's usual real field in slack, for writers that take a run of
+// fields at once: no decimal or one (`Decimals`), a value of no sign that
+// rounds to at most four digits in all, in a field of 5 to 16 columns (the
+// caller's to check). Writes PutRealFieldInSlack's text and advances `out`
+// past the field; false, with nothing written, for a value it does not
+// cover (a negative one, a large one, NaN).
+//
+// The five rightmost columns are one word: the units' four columns, with
+// the point after them or before their last digit.
+template <int Decimals>
+inline bool PutShortRealInSlack(char*& out, float value, int width) {
+  static_assert(Decimals == 0 || Decimals == 1);
+  std::uint32_t units = 0;
+  if constexpr (Decimals == 0) {
+    // The fraction of a float below 2^24 is a float exactly, so the
+    // rounding is exact in float.
+    if (!(value >= 0 && value < 9999.5f)) return false;  // NaN included
+    units = static_cast<std::uint32_t>(value);
+    if (value - static_cast<float>(units) >= 0.5f) ++units;
+  } else {
+    // The scaled value and its fraction are exact in double.
+    const double scaled = static_cast<double>(value) * 10.0;
+    if (!(scaled >= 0 && scaled < 9999.5)) return false;
+    units = static_cast<std::uint32_t>(scaled);
+    if (scaled - static_cast<double>(units) >= 0.5) ++units;
+  }
+  const std::uint64_t quad = kBlankLedQuads[units];
+  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+  std::uint64_t text = 0;
+  if constexpr (Decimals == 0) {
+    text = quad | std::uint64_t{'.'} << 32;
+  } else if (value == 0) {
+    text = 0x302E302020u;  // "  0.0"
+  } else {
+    // "ddd.d", and ".d" below one.
+    text = (quad & 0xFFFFFFu) | std::uint64_t{'.'} << 24 | (quad >> 24) << 32;
+  }
+  std::memcpy(out, &kBlanks, 8);
+  std::memcpy(out + 8, &kBlanks, 8);
+  std::memcpy(out + width - 5, &text, sizeof text);
+  out += width;
+  return true;
+}
 
 // The two ways of writing a real field, exposed so that tests can check that
 // they agree. AppendRealField uses the fast one when it applies.

@@ -155,7 +155,13 @@ class RecordWriter {
     char* out = Extend(count * static_cast<std::size_t>(field.width));
     const OutValue* value = values_.data() + next_;
     next_ += count;
-    if (field.kind == Kind::kReal) {
+    if (field.kind == Kind::kReal && field.width >= 5 && field.width <= 16 && (field.digits == 0 || field.digits == 1)) {
+      if (field.digits == 0) {
+        ShortRealRun<0>(out, value, count, field.width);
+      } else {
+        ShortRealRun<1>(out, value, count, field.width);
+      }
+    } else if (field.kind == Kind::kReal) {
       for (std::size_t i = 0; i < count; ++i) {
         const auto* real = std::get_if<float>(&value[i]);
         if (real == nullptr) throw std::logic_error("real field given a value that is not a real");
@@ -169,6 +175,17 @@ class RecordWriter {
       }
     }
     return true;
+  }
+
+  // The listing's usual real fields: each written inline, the rare other
+  // value by the general converter.
+  template <int Decimals>
+  static void ShortRealRun(char* out, const OutValue* value, std::size_t count, int width) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto* real = std::get_if<float>(&value[i]);
+      if (real == nullptr) throw std::logic_error("real field given a value that is not a real");
+      if (!PutShortRealInSlack<Decimals>(out, *real, width)) out = PutRealFieldInSlack(out, *real, width, Decimals);
+    }
   }
 
   // The walker only dispatches: each field's text is written in place by

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/io_error.h"
 
@@ -452,6 +453,48 @@ TEST(FieldOutput, WrittenInPlaceAsAppended) {
     ASSERT_EQ(end - slack.data(), 1 + std::max(w, 0));
     ASSERT_EQ(slack.substr(0, 1 + appended.size()), "#" + appended) << "in slack, value " << integer << " I" << w << "." << d;
   }
+}
+
+// The listing's usual fields, no decimal or one, written by the run writer
+// as by the appending one: every twentieth and every tie near the units,
+// both signs, and the edges of the four digits.
+TEST(FieldOutput, ShortRealsAsAppended) {
+  std::vector<float> values;
+  for (int n = -200000; n <= 200000; ++n) values.push_back(static_cast<float>(n) / 20.0f);
+  for (int n = 0; n < 10000; n += 7) {
+    for (float frac : {0.5f, 0.25f, 0.75f, 0.05f, 0.95f}) values.push_back(static_cast<float>(n) + frac);
+  }
+  for (float edge : {9999.5f, 999.95f, 9.95f, 0.05f, 0.0f}) {
+    for (float v : {edge, std::nextafter(edge, 0.0f), std::nextafter(edge, 2e4f)}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  values.push_back(std::numeric_limits<float>::quiet_NaN());
+  values.push_back(std::numeric_limits<float>::infinity());
+  std::size_t written = 0;  // the values it covers: every one of no sign below the limits
+  for (const float value : values) {
+    for (int w : {5, 6, 9, 16}) {
+      std::string zero;
+      AppendRealField(zero, value, w, 0);
+      std::string one;
+      AppendRealField(one, value, w, 1);
+      std::string slack(w + kFieldSlack, '#');
+      char* out = slack.data();
+      if (PutShortRealInSlack<0>(out, value, w)) {
+        ++written;
+        ASSERT_EQ(out - slack.data(), w);
+        ASSERT_EQ(slack.substr(0, static_cast<std::size_t>(w)), zero) << "value " << value << " F" << w << ".0";
+      }
+      slack.assign(w + kFieldSlack, '#');
+      out = slack.data();
+      if (PutShortRealInSlack<1>(out, value, w)) {
+        ASSERT_EQ(out - slack.data(), w);
+        ASSERT_EQ(slack.substr(0, static_cast<std::size_t>(w)), one) << "value " << value << " F" << w << ".1";
+      }
+    }
+  }
+  EXPECT_GT(written, values.size());
 }
 
 // --- Character output ---------------------------------------------------------
