@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -67,6 +68,24 @@ inline bool EightDigits(const char* text) {
   return (((word - kZeros) | (word + kPastNine)) & kHighBits) == 0;
 }
 
+// The two-digit values of the four pairs of columns among the 8 digits at
+// `text` (all known to be digits): columns 1-2, 3-4, 5-6 and 7-8, from one
+// load. Each byte's digit times ten plus the next one's fits in its byte,
+// so no pair carries into another.
+inline std::array<std::int32_t, 4> DigitPairValues(const char* text) {
+  std::array<std::int32_t, 4> pairs{};
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    word -= 0x3030303030303030u;
+    word = word * 10 + (word >> 8);
+    for (std::size_t i = 0; i < 4; ++i) pairs[i] = static_cast<std::int32_t>((word >> (16 * i)) & 0xFFu);
+  } else {
+    for (std::size_t i = 0; i < 4; ++i) pairs[i] = (text[2 * i] - '0') * 10 + (text[2 * i + 1] - '0');
+  }
+  return pairs;
+}
+
 // The value of the W characters at `text`, all known to be digits.
 template <std::size_t W>
 inline std::int32_t DigitsValue(const char* text) {
@@ -80,6 +99,29 @@ inline std::int32_t DigitsValue(const char* text) {
 // untouched, for any other text.
 template <std::size_t W>
 inline bool ParseBlankLedColumns(const char* text, std::int32_t& value) {
+  if constexpr (W == 3) {
+    // Unrolled: three digits, a blank and two, two blanks and one, or three blanks.
+    const unsigned d0 = static_cast<unsigned char>(text[0]) - unsigned{'0'};
+    const unsigned d1 = static_cast<unsigned char>(text[1]) - unsigned{'0'};
+    const unsigned d2 = static_cast<unsigned char>(text[2]) - unsigned{'0'};
+    if (d2 > 9) {
+      if (text[0] != ' ' || text[1] != ' ' || text[2] != ' ') return false;
+      value = 0;
+      return true;
+    }
+    if (d1 <= 9) {
+      if (d0 <= 9) {
+        value = static_cast<std::int32_t>(d0 * 100 + d1 * 10 + d2);
+        return true;
+      }
+      if (text[0] != ' ') return false;
+      value = static_cast<std::int32_t>(d1 * 10 + d2);
+      return true;
+    }
+    if (text[0] != ' ' || text[1] != ' ') return false;
+    value = static_cast<std::int32_t>(d2);
+    return true;
+  }
   std::size_t at = 0;
   while (at < W && text[at] == ' ') ++at;
   std::int32_t read = 0;

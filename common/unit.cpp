@@ -180,8 +180,16 @@ void Unit::PutRaw(const std::string& bytes) {
   if (out_ != nullptr) {
     *out_ << bytes;
   } else if (fd_ >= 0) {
-    write_buffer_ += bytes;
+    write_buffer_.append(bytes.data(), bytes.size());
   }
+}
+
+void Unit::WriteBuffer::Grow(std::size_t wanted) {
+  const std::size_t capacity = std::max({wanted, 2 * capacity_, kFileBuffer});
+  auto data = std::make_unique<char[]>(capacity);
+  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
 }
 
 void Unit::FlushBuffer(Statement statement) {

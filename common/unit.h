@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -120,7 +121,27 @@ class Unit : public ByteSource {
   bool unformatted_written_ = false;
   bool pending_ = false;           // terminal devices other than the console
   off_t position_ = 0;
-  std::string write_buffer_;
+  // The bytes written and not yet handed to the file: a plain run of
+  // characters that keeps its room, so that a line goes in as one copy.
+  class WriteBuffer {
+   public:
+    std::size_t size() const { return size_; }
+    const char* data() const { return data_.get(); }
+    void clear() { size_ = 0; }
+    void append(const char* bytes, std::size_t count) {
+      if (count == 0) return;
+      if (size_ + count > capacity_) Grow(size_ + count);
+      std::memcpy(data_.get() + size_, bytes, count);
+      size_ += count;
+    }
+
+   private:
+    void Grow(std::size_t wanted);
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+  };
+  WriteBuffer write_buffer_;
   off_t whole_on_disk_ = 0;             // file offset after the last whole record that reached the file
   std::vector<off_t> whole_in_buffer_;  // file offsets after the whole records still in the buffer
   bool broken_ = false;                 // a write failed; the file was cut back to whole records

@@ -48,16 +48,26 @@ void ParseCompressedRecord(std::string_view line, CompressedRecord& record) {
   ParseCompressedRecord(line, line.find(',') != std::string_view::npos, record);
 }
 
+namespace {
+
+// Any other line: a comma, a short line, or a station or date that is not
+// all digits. Kept out of line, so that the usual line's decoding stays small.
+[[gnu::noinline]] void ParseOtherCompressedRecord(std::string_view line, bool comma, CompressedRecord& record);
+
+}  // namespace
+
 void ParseCompressedRecord(std::string_view line, bool comma, CompressedRecord& record) {
   const char* c = line.data();
   if (!comma && line.size() >= kCompressedColumns && common::EightDigits(c) && common::EightDigits(c + 5)) {
     // The usual line: every column present, the station and date
     // zero-filled; decoded where they stand, straight into the record.
-    record.station = common::DigitsValue<5>(c);
-    record.year = common::DigitsValue<2>(c + 5);
-    record.month = common::DigitsValue<2>(c + 7);
-    record.day = common::DigitsValue<2>(c + 9);
-    record.hour = common::DigitsValue<2>(c + 11);
+    const std::array<std::int32_t, 4> station = common::DigitPairValues(c);
+    record.station = station[0] * 1000 + station[1] * 10 + (c[4] - '0');
+    const std::array<std::int32_t, 4> date = common::DigitPairValues(c + 5);
+    record.year = date[0];
+    record.month = date[1];
+    record.day = date[2];
+    record.hour = date[3];
     // The observed fields lie in the record as in columns 14-28.
     static_assert(offsetof(CompressedRecord, wind_direction) == offsetof(CompressedRecord, ceiling) + 3 &&
                   offsetof(CompressedRecord, wind_speed) == offsetof(CompressedRecord, ceiling) + 5 &&
@@ -69,6 +79,13 @@ void ParseCompressedRecord(std::string_view line, bool comma, CompressedRecord& 
     std::memcpy(reinterpret_cast<char*>(&record) + offsetof(CompressedRecord, ceiling), c + 13, kCompressedColumns - 13);
     return;
   }
+  ParseOtherCompressedRecord(line, comma, record);
+}
+
+namespace {
+
+void ParseOtherCompressedRecord(std::string_view line, bool comma, CompressedRecord& record) {
+  const char* c = line.data();
   CompressedRecord read;
   if (comma) {
     // A comma ends a numeric field early and moves the later columns.
@@ -112,6 +129,8 @@ void ParseCompressedRecord(std::string_view line, bool comma, CompressedRecord& 
   }
   record = read;
 }
+
+}  // namespace
 
 Comparison Compare(std::span<const char> field, std::string_view text) {
   const std::size_t length = std::max(field.size(), text.size());
