@@ -99,7 +99,23 @@ inline std::int32_t DigitsValue(const char* text) {
 // untouched, for any other text.
 template <std::size_t W>
 inline bool ParseBlankLedColumns(const char* text, std::int32_t& value) {
-  if constexpr (W == 3) {
+  if constexpr (W == 2) {
+    // Unrolled: two digits, a blank and one, or two blanks.
+    const unsigned d0 = static_cast<unsigned char>(text[0]) - unsigned{'0'};
+    const unsigned d1 = static_cast<unsigned char>(text[1]) - unsigned{'0'};
+    if (d1 > 9) {
+      if (text[0] != ' ' || text[1] != ' ') return false;
+      value = 0;
+      return true;
+    }
+    if (d0 <= 9) {
+      value = static_cast<std::int32_t>(d0 * 10 + d1);
+      return true;
+    }
+    if (text[0] != ' ') return false;
+    value = static_cast<std::int32_t>(d1);
+    return true;
+  } else if constexpr (W == 3) {
     // Unrolled: three digits, a blank and two, two blanks and one, or three blanks.
     const unsigned d0 = static_cast<unsigned char>(text[0]) - unsigned{'0'};
     const unsigned d1 = static_cast<unsigned char>(text[1]) - unsigned{'0'};

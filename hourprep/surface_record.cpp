@@ -1,6 +1,8 @@
 // Reading card images and decoding cloud cover and ceiling.
 #include "hourprep/surface_record.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -59,11 +61,13 @@ bool DecodeUsualCard(const char* card, SurfaceRecord& record) {
       !common::ParseBlankLedColumns<2>(card + 40, wind_speed) ||
       !common::ParseBlankLedColumns<3>(card + 46, temperature))
     return false;
-  record.station = common::DigitsValue<5>(card);
-  record.year = common::DigitsValue<2>(card + 5);
-  record.month = common::DigitsValue<2>(card + 7);
-  record.day = common::DigitsValue<2>(card + 9);
-  record.hour = common::DigitsValue<2>(card + 11);
+  const std::array<std::int32_t, 4> station = common::DigitPairValues(card);
+  record.station = station[0] * 1000 + station[1] * 10 + (card[4] - '0');
+  const std::array<std::int32_t, 4> date = common::DigitPairValues(card + 5);
+  record.year = date[0];
+  record.month = date[1];
+  record.day = date[2];
+  record.hour = date[3];
   record.ceiling = {card[13], card[14], card[15]};
   record.wind_direction = wind_direction;
   record.wind_speed = wind_speed;
@@ -72,10 +76,21 @@ bool DecodeUsualCard(const char* card, SurfaceRecord& record) {
   return true;
 }
 
+// Any other card: a comma, a short line, or fields of other text. Kept out
+// of line, so that the usual card's decoding stays small.
+[[gnu::noinline]] void ParseOtherSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& record);
+
 }  // namespace
 
 bool ParseSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& record) {
   if (!comma && line.size() >= kCardColumns && DecodeUsualCard(line.data(), record)) return true;
+  ParseOtherSurfaceRecord(line, comma, record);
+  return true;
+}
+
+namespace {
+
+void ParseOtherSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& record) {
   SurfaceRecord read;
   if (comma) {
     // A comma ends a numeric field early and moves the later columns: let
@@ -118,8 +133,9 @@ bool ParseSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& record
     read.cloud_cover = Column(line, 79);
   }
   record = read;
-  return true;
 }
+
+}  // namespace
 
 bool ReadSurfaceRecord(common::Runtime& runtime, int unit, SurfaceRecord& record, common::AtEnd at_end) {
   bool comma = false;
@@ -133,10 +149,13 @@ bool ReadSurfaceRecord(common::Runtime& runtime, int unit, SurfaceRecord& record
 }
 
 int DecodeCloudCover(char character, bool& allowed) {
-  constexpr std::string_view kCoverCharacters = "0123456789-";
-  std::size_t position = kCoverCharacters.find(character);
-  allowed = position != std::string_view::npos && character != '\0';
-  return allowed ? static_cast<int>(position) : 10;
+  // Its place in "0123456789-": the digits, then "-" for ten tenths.
+  if (character >= '0' && character <= '9') {
+    allowed = true;
+    return character - '0';
+  }
+  allowed = character == '-';
+  return 10;
 }
 
 int DecodeCeiling(const std::array<char, 3>& ceiling) {

@@ -372,6 +372,11 @@ TEST(SurfaceRecord, CeilingAndCloudCoverCodes) {
   EXPECT_TRUE(allowed);
   EXPECT_EQ(hourprep::DecodeCloudCover(' ', allowed), 10);
   EXPECT_FALSE(allowed);
+  // The characters next to the digits and a NUL are no cover either.
+  for (char other : {'/', ':', '\0', '+'}) {
+    EXPECT_EQ(hourprep::DecodeCloudCover(other, allowed), 10);
+    EXPECT_FALSE(allowed) << static_cast<int>(other);
+  }
 }
 
 TEST(HourprepProgram, StationHeaderComesBeforeThePromptForTheMetFile) {
