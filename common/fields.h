@@ -86,6 +86,20 @@ inline std::array<std::int32_t, 4> DigitPairValues(const char* text) {
   return pairs;
 }
 
+// The station (columns 1-5) and the year, month, day and hour (columns
+// 6-13) of a card image or a compressed line whose first 13 columns are
+// known to be digits, into the record's fields of those names.
+template <typename Record>
+inline void TakeStationAndDate(const char* text, Record& record) {
+  const std::array<std::int32_t, 4> station = DigitPairValues(text);
+  record.station = station[0] * 1000 + station[1] * 10 + (text[4] - '0');
+  const std::array<std::int32_t, 4> date = DigitPairValues(text + 5);
+  record.year = date[0];
+  record.month = date[1];
+  record.day = date[2];
+  record.hour = date[3];
+}
+
 // The value of the W characters at `text`, all known to be digits.
 template <std::size_t W>
 inline std::int32_t DigitsValue(const char* text) {

@@ -334,35 +334,29 @@ bool Unit::Fill() {
   if (os_end_ || (fd_ < 0 && in_ == nullptr)) return false;
   // Allocated without being cleared: only what a read fills is looked at.
   if (!read_buffer_) read_buffer_.reset(new char[kReadChunk + kScanPadding]);
+  std::int64_t count = 0;
   if (in_ != nullptr) {
-    std::streamsize count = in_->rdbuf()->sgetn(read_buffer_.get(), static_cast<std::streamsize>(kReadChunk));
-    if (count <= 0) {
-      os_end_ = true;
-      return false;
+    count = in_->rdbuf()->sgetn(read_buffer_.get(), static_cast<std::streamsize>(kReadChunk));
+  } else {
+    for (;;) {
+      // A stop is taken here too: an input may never end a line (/dev/zero)
+      // or wait for more (a FIFO).
+      screen_.CheckStop();
+      count = ::read(fd_, read_buffer_.get(), kReadChunk);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) Fail(ErrorNumber::kAccessNotAllowed, Statement::kRead);
+      break;
     }
-    read_pos_ = 0;
-    read_len_ = static_cast<std::size_t>(count);
-    position_ += count;
-    std::memset(read_buffer_.get() + read_len_, 0, kScanPadding);
-    return true;
   }
-  for (;;) {
-    // A stop is taken here too: an input may never end a line (/dev/zero)
-    // or wait for more (a FIFO).
-    screen_.CheckStop();
-    ssize_t count = ::read(fd_, read_buffer_.get(), kReadChunk);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) Fail(ErrorNumber::kAccessNotAllowed, Statement::kRead);
-    if (count == 0) {
-      os_end_ = true;
-      return false;
-    }
-    read_pos_ = 0;
-    read_len_ = static_cast<std::size_t>(count);
-    position_ += count;
-    std::memset(read_buffer_.get() + read_len_, 0, kScanPadding);
-    return true;
+  if (count <= 0) {
+    os_end_ = true;
+    return false;
   }
+  read_pos_ = 0;
+  read_len_ = static_cast<std::size_t>(count);
+  position_ += count;
+  std::memset(read_buffer_.get() + read_len_, 0, kScanPadding);
+  return true;
 }
 
 int Unit::Next() {

@@ -61,13 +61,7 @@ bool DecodeUsualCard(const char* card, SurfaceRecord& record) {
       !common::ParseBlankLedColumns<2>(card + 40, wind_speed) ||
       !common::ParseBlankLedColumns<3>(card + 46, temperature))
     return false;
-  const std::array<std::int32_t, 4> station = common::DigitPairValues(card);
-  record.station = station[0] * 1000 + station[1] * 10 + (card[4] - '0');
-  const std::array<std::int32_t, 4> date = common::DigitPairValues(card + 5);
-  record.year = date[0];
-  record.month = date[1];
-  record.day = date[2];
-  record.hour = date[3];
+  common::TakeStationAndDate(card, record);
   record.ceiling = {card[13], card[14], card[15]};
   record.wind_direction = wind_direction;
   record.wind_speed = wind_speed;

@@ -61,13 +61,7 @@ void ParseCompressedRecord(std::string_view line, bool comma, CompressedRecord& 
   if (!comma && line.size() >= kCompressedColumns && common::EightDigits(c) && common::EightDigits(c + 5)) {
     // The usual line: every column present, the station and date
     // zero-filled; decoded where they stand, straight into the record.
-    const std::array<std::int32_t, 4> station = common::DigitPairValues(c);
-    record.station = station[0] * 1000 + station[1] * 10 + (c[4] - '0');
-    const std::array<std::int32_t, 4> date = common::DigitPairValues(c + 5);
-    record.year = date[0];
-    record.month = date[1];
-    record.day = date[2];
-    record.hour = date[3];
+    common::TakeStationAndDate(c, record);
     // The observed fields lie in the record as in columns 14-28.
     static_assert(offsetof(CompressedRecord, wind_direction) == offsetof(CompressedRecord, ceiling) + 3 &&
                   offsetof(CompressedRecord, wind_speed) == offsetof(CompressedRecord, ceiling) + 5 &&
