@@ -78,9 +78,9 @@ KeyboardBuffer::int_type KeyboardBuffer::underflow() {
     if (number == 0) number = stop_.load(std::memory_order_relaxed);
     if (number != 0) throw Interrupted{number};
     if (waited < 0 && errno == EINTR) continue;
-    ssize_t count = ::read(fd_, buffer_.data(), buffer_.size());
+    ssize_t count = ::read(fd_, buffer_.get(), kSize);
     if (count > 0) {
-      setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+      setg(buffer_.get(), buffer_.get(), buffer_.get() + count);
       return traits_type::to_int_type(*gptr());
     }
     if (count < 0 && errno == EINTR) continue;

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <streambuf>
 #include <vector>
 
@@ -47,7 +48,7 @@ void RaiseBrokenPipe();
 // broken by a signal throws Interrupted once a stop has been requested.
 class KeyboardBuffer : public std::streambuf {
  public:
-  KeyboardBuffer(int fd, const StopSignal& stop) : fd_(fd), stop_(stop), buffer_(kSize) {}
+  KeyboardBuffer(int fd, const StopSignal& stop) : fd_(fd), stop_(stop), buffer_(new char[kSize]) {}
 
  protected:
   int_type underflow() override;
@@ -56,7 +57,7 @@ class KeyboardBuffer : public std::streambuf {
   static constexpr std::size_t kSize = 65536;
   int fd_;
   const StopSignal& stop_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: only what a read fills is looked at
 };
 
 // The screen: writes its descriptor. A write to a pipe whose reader has gone

@@ -71,8 +71,13 @@ void Runtime::WriteLine(int unit, std::string_view line) {
 }
 
 std::optional<std::string_view> Runtime::ReadLine(int unit, AtEnd at_end) {
-  bool comma = false;
-  return ReadLine(unit, at_end, comma);
+  if (closed_) throw std::logic_error("READ after the units were closed");
+  screen_.CheckStop();
+  Unit& source = Find(unit, false, true);
+  // No comma asked for: the line's end alone is looked for.
+  std::optional<std::string_view> line = source.ReadLine();
+  if (!line && at_end == AtEnd::kError) throw RunTimeError(ErrorNumber::kEndOfFile, Statement::kRead, source.name());
+  return line;
 }
 
 std::optional<std::string_view> Runtime::ReadLine(int unit, AtEnd at_end, bool& comma) {

@@ -2,24 +2,33 @@
 #include "common/segmented_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace common {
 
 void AppendSegmentedRecord(std::string& out, std::span<const std::byte> record) {
+  const std::size_t start = out.size();
+  out.resize(start + SegmentedSize(record.size()));
+  PutSegmentedRecord(out.data() + start, record);
+}
+
+char* PutSegmentedRecord(char* out, std::span<const std::byte> record) {
   const char* data = reinterpret_cast<const char*>(record.data());
   std::size_t remaining = record.size();
   // Subtle: exactly 129 bytes left still takes a full segment, so the last
   // segment is never empty unless the whole record is.
   while (remaining > kSegmentData) {
-    out.push_back(static_cast<char>(kContinuedSegment));
-    out.append(data, kSegmentData);
-    out.push_back(static_cast<char>(kContinuedSegment));
+    out[0] = static_cast<char>(kContinuedSegment);
+    std::memcpy(out + 1, data, kSegmentData);
+    out[kSegmentData + 1] = static_cast<char>(kContinuedSegment);
+    out += kSegmentData + 2;
     data += kSegmentData;
     remaining -= kSegmentData;
   }
-  out.push_back(static_cast<char>(remaining));
-  out.append(data, remaining);
-  out.push_back(static_cast<char>(remaining));
+  out[0] = static_cast<char>(remaining);
+  if (remaining != 0) std::memcpy(out + 1, data, remaining);
+  out[remaining + 1] = static_cast<char>(remaining);
+  return out + remaining + 2;
 }
 
 std::size_t ByteSource::Take(std::byte* to, std::size_t n) {

@@ -22,8 +22,16 @@ inline constexpr unsigned char kContinuedSegment = 0x81;
 inline constexpr unsigned char kEndMark = 0x82;
 inline constexpr std::size_t kSegmentData = 128;
 
+// Bytes that the segments of a record of `size` bytes take.
+constexpr std::size_t SegmentedSize(std::size_t size) {
+  return size + 2 * (size == 0 ? 1 : (size + kSegmentData - 1) / kSegmentData);
+}
+
 // Appends the segments of one record to `out` (without the lead byte).
 void AppendSegmentedRecord(std::string& out, std::span<const std::byte> record);
+// The same written at `out`, which has room for SegmentedSize(record.size())
+// bytes; returns the end of what was written.
+char* PutSegmentedRecord(char* out, std::span<const std::byte> record);
 
 // Where the reader gets its bytes: Next returns the next byte, or -1 at the
 // physical end of the data.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -59,33 +60,6 @@ const char* FindLineMark(const char* from, const char* end) {
 #endif
 }
 
-// Lines of this many characters are checked whole by HasNoLineMark.
-constexpr std::size_t kShortestChecked = 16;
-constexpr std::size_t kLongestChecked = 128;
-
-// True when none of the `count` (kShortestChecked to kLongestChecked)
-// characters at `text` is an LF, a CR or a comma: every block is tested and
-// the answer taken once, reading nothing outside the characters.
-bool HasNoLineMark(const char* text, std::size_t count) {
-#if defined(__GNUC__)
-  using Block = char __attribute__((vector_size(16)));
-  auto marks = [](const char* at) {
-    Block block;
-    std::memcpy(&block, at, sizeof block);
-    return (block == '\n') | (block == '\r') | (block == ',');
-  };
-  auto found = marks(text + count - 16);
-  for (std::size_t at = 0; at + 16 < count; at += 16) found |= marks(text + at);
-  std::uint64_t first = 0;
-  std::uint64_t second = 0;
-  std::memcpy(&first, &found, 8);
-  std::memcpy(&second, reinterpret_cast<const char*>(&found) + 8, 8);
-  return (first | second) == 0;
-#else
-  return FindLineMark(text, text + count) == text + count;
-#endif
-}
-
 }  // namespace
 
 Unit::~Unit() {
@@ -133,10 +107,18 @@ void Unit::WriteRecord(std::span<const std::byte> record) {
     Put(std::string_view("\x4B", 1));  // the lead byte alone is a whole, empty file
     MarkWhole();
   }
-  // One buffer for every record of the unit: no allocation per record.
-  segments_.clear();
-  AppendSegmentedRecord(segments_, record);
-  Put(segments_);
+  // A record of the size these programs write is framed on the stack; a
+  // longer one in one buffer for every record of the unit, so that there is
+  // no allocation per record.
+  std::array<char, 1040> framed;
+  if (SegmentedSize(record.size()) <= framed.size()) {
+    const char* end = PutSegmentedRecord(framed.data(), record);
+    Put(std::string_view(framed.data(), static_cast<std::size_t>(end - framed.data())));
+  } else {
+    segments_.clear();
+    AppendSegmentedRecord(segments_, record);
+    Put(segments_);
+  }
   MarkWhole();
   unformatted_written_ = true;
 }
@@ -242,27 +224,14 @@ std::optional<std::string_view> WithComma(std::optional<std::string_view> line, 
 
 }  // namespace
 
-std::optional<std::string_view> Unit::ReadLine(bool* comma) {
+std::optional<std::string_view> Unit::ReadOtherLine(bool* comma) {
   // A file's line first; the keyboard's lines never come from the buffer.
-  const bool keyboard = kind_ == Kind::kConsole || (kind_ == Kind::kTerminalDevice && in_ != nullptr);
-  if (read_pos_ < read_len_ && !keyboard) {
-    // The usual case: the whole line is in the buffer, and is handed out
-    // where it stands (valid until the next read on this unit). One scan
-    // finds its end, a CR that cuts it, and any comma before them.
+  if (read_pos_ < read_len_ && !ReadsKeyboard()) {
+    // The whole line is in the buffer, and is handed out where it stands
+    // (valid until the next read on this unit). One scan finds its end, a
+    // CR that cuts it, and any comma before them.
     const char* const start = read_buffer_.get() + read_pos_;
     const char* const end = read_buffer_.get() + read_len_;
-    // Lines of a file are mostly as long as the one before (card images,
-    // compressed lines): a line of that length that ends there with CR LF
-    // or LF is checked whole, at once.
-    const std::size_t guess = last_line_size_;
-    if (guess >= kShortestChecked && guess <= kLongestChecked && static_cast<std::size_t>(end - start) > guess + 1) {
-      const std::size_t ending = start[guess] == '\n' ? 1 : start[guess] == '\r' && start[guess + 1] == '\n' ? 2 : 0;
-      if (ending != 0 && HasNoLineMark(start, guess)) {
-        read_pos_ += guess + ending;
-        if (comma != nullptr) *comma = false;
-        return std::string_view(start, guess);
-      }
-    }
     const char* mark = FindLineMark(start, end);
     bool has_comma = false;
     while (mark != end && *mark == ',') {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iosfwd>
 #include <memory>
@@ -83,7 +84,17 @@ class Unit : public ByteSource {
 
   // The next line of a formatted file, cut at its line end. Nothing at end
   // of file. `comma`, when given, is set to whether the line holds a comma.
-  std::optional<std::string_view> ReadLine(bool* comma = nullptr);
+  std::optional<std::string_view> ReadLine(bool* comma = nullptr) {
+    // Lines of a file are mostly as long as the one before (card images,
+    // compressed lines): such a line, whole in the buffer, is taken inline.
+    if (comma == nullptr) {
+      if (std::optional<std::string_view> line = LineOfLastLength<false>()) return line;
+    } else if (std::optional<std::string_view> line = LineOfLastLength<true>()) {
+      *comma = false;
+      return line;
+    }
+    return ReadOtherLine(comma);
+  }
 
   // Unformatted READ of one record into `values` (see Runtime::ReadRecord).
   bool ReadRecord(std::span<std::byte> values, AtEnd at_end);
@@ -100,6 +111,14 @@ class Unit : public ByteSource {
   void MarkWhole() { whole_in_buffer_.push_back(position_ + static_cast<off_t>(write_buffer_.size())); }
   void CutBackToWholeRecords(off_t on_disk);
   bool Fill();
+  bool ReadsKeyboard() const { return kind_ == Kind::kConsole || (kind_ == Kind::kTerminalDevice && in_ != nullptr); }
+  // The next line when it is as long as the last line scanned, ends there
+  // with CR LF or LF, and lies whole in the buffer with a byte to spare;
+  // `kWithComma`: and holds no comma. Nothing otherwise (the line is then
+  // left to ReadOtherLine).
+  template <bool kWithComma>
+  std::optional<std::string_view> LineOfLastLength();
+  std::optional<std::string_view> ReadOtherLine(bool* comma);
   std::optional<std::string_view> ReadLineAcrossFills();
 
   Screen& screen_;
@@ -158,5 +177,60 @@ class Unit : public ByteSource {
   bool at_end_mark_ = false;
   std::string line_;
 };
+
+namespace unit_detail {
+
+// Lines of this many characters are checked whole by IsPlainText.
+inline constexpr std::size_t kShortestChecked = 16;
+inline constexpr std::size_t kLongestChecked = 128;
+
+// True when every one of the `count` (kShortestChecked to kLongestChecked)
+// characters at `text` is above CR and below 0x80, and (`kWithComma`) none
+// is a comma: then no LF or CR ends the line early. A line that fails is
+// not wrong, only left to the full scan. Every block is tested and the
+// answer taken once, reading nothing outside the characters.
+template <bool kWithComma>
+inline bool IsPlainText(const char* text, std::size_t count) {
+#if defined(__GNUC__)
+  // Sixteen bytes at a time: the compiler's vector extension, which both
+  // GCC and Clang lower to the target's vector compares. Bytes from 0x80 on
+  // are negative here and fail with the control characters.
+  using Block = signed char __attribute__((vector_size(16)));
+  auto plain = [](const char* at) {
+    Block block;
+    std::memcpy(&block, at, sizeof block);
+    if constexpr (kWithComma) return (block > '\r') & (block != ',');
+    return block > '\r';
+  };
+  auto all = plain(text + count - 16);
+  for (std::size_t at = 0; at + 16 < count; at += 16) all &= plain(text + at);
+  std::uint64_t first = 0;
+  std::uint64_t second = 0;
+  std::memcpy(&first, &all, 8);
+  std::memcpy(&second, reinterpret_cast<const char*>(&all) + 8, 8);
+  return (first & second) == ~std::uint64_t{0};
+#else
+  for (std::size_t at = 0; at < count; ++at) {
+    const auto c = static_cast<signed char>(text[at]);
+    if (c <= '\r' || (kWithComma && c == ',')) return false;
+  }
+  return true;
+#endif
+}
+
+}  // namespace unit_detail
+
+template <bool kWithComma>
+inline std::optional<std::string_view> Unit::LineOfLastLength() {
+  const std::size_t size = last_line_size_;
+  if (size - unit_detail::kShortestChecked > unit_detail::kLongestChecked - unit_detail::kShortestChecked ||
+      read_len_ - read_pos_ <= size + 1 || ReadsKeyboard())
+    return std::nullopt;
+  const char* const start = read_buffer_.get() + read_pos_;
+  const std::size_t ending = start[size] == '\r' && start[size + 1] == '\n' ? 2 : start[size] == '\n' ? 1 : 0;
+  if (ending == 0 || !unit_detail::IsPlainText<kWithComma>(start, size)) return std::nullopt;
+  read_pos_ += size + ending;
+  return std::string_view(start, size);
+}
 
 }  // namespace common

@@ -2,6 +2,7 @@
 #include "hourprep/mixing_height_file.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -15,6 +16,15 @@ namespace {
 
 // Columns of a daily line up to the afternoon height's, the last one read.
 constexpr std::size_t kHeightColumns = 35;
+
+// A height of five columns with no decimals. The usual one, blanks and then
+// digits, is the whole number they spell, which a float holds exactly;
+// any other text is converted by the field rules.
+float HeightField(std::string_view columns) {
+  std::int32_t digits = 0;
+  if (common::ParseBlankLedColumns<5>(columns.data(), digits)) return static_cast<float>(digits);
+  return common::ParseRealField(columns, 0);
+}
 
 }  // namespace
 
@@ -43,8 +53,8 @@ bool ReadMixingHeightDay(common::Runtime& runtime, int unit, bool with_station, 
     try {
       if (!comma && line->size() >= kHeightColumns) {
         // The usual line: both heights where they stand.
-        read.morning = ParseRealField(line->substr(12, 5), 0);
-        read.afternoon = ParseRealField(line->substr(30, 5), 0);
+        read.morning = HeightField(line->substr(12, 5));
+        read.afternoon = HeightField(line->substr(30, 5));
       } else {
         const InTarget targets[] = {&read.morning, &read.afternoon};
         ParseRecords(heights_layout, *line, [] { return std::optional<std::string_view>(); }, targets);

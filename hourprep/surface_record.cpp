@@ -49,6 +49,12 @@ bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record) {
 
 namespace {
 
+bool DecodeUsualCard(const char* card, SurfaceRecord& record);
+
+}  // namespace
+
+namespace {
+
 // The card as unpakr writes it: the station and date fields zero-filled,
 // wind and temperature blanks and digits. Decoded straight into `record`;
 // false, with `record` untouched, for any other card.
@@ -132,11 +138,15 @@ void ParseOtherSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& r
 }  // namespace
 
 bool ReadSurfaceRecord(common::Runtime& runtime, int unit, SurfaceRecord& record, common::AtEnd at_end) {
-  bool comma = false;
-  std::optional<std::string_view> line = runtime.ReadLine(unit, at_end, comma);
+  std::optional<std::string_view> line = runtime.ReadLine(unit, at_end);
   if (!line) return false;
+  // Subtle: a comma counts only inside a numeric field, and the usual
+  // card's numeric fields are blanks and digits; so a comma elsewhere on
+  // it (in the skipped columns or a character field) changes nothing, and
+  // the line is not searched for one first.
+  if (line->size() >= kCardColumns && DecodeUsualCard(line->data(), record)) return true;
   try {
-    return ParseSurfaceRecord(*line, comma, record);
+    return ParseSurfaceRecord(*line, line->find(',') != std::string_view::npos, record);
   } catch (const common::ConversionError& error) {
     throw common::RunTimeError(error.number(), common::Statement::kRead, runtime.FileName(unit));
   }

@@ -122,7 +122,11 @@ Value Load(const std::byte* at) {
 template <typename Value>
 void Store(std::byte* at, Value value) {
   static_assert(sizeof(Value) == 4);
-  StoreWord(at, std::bit_cast<std::uint32_t>(value));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(at, &value, sizeof value);  // already in the file's byte order
+  } else {
+    StoreWord(at, std::bit_cast<std::uint32_t>(value));
+  }
 }
 
 // A 24-hour array at `at`, four bytes a value.
