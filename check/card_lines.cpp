@@ -7,6 +7,7 @@
 #include <string>
 
 #include "check/detail.h"
+#include "common/fields.h"
 #include "common/io_error.h"
 #include "hourprep/solar_geometry.h"
 #include "metcore/dates.h"
@@ -98,6 +99,61 @@ bool LooksCompressed(std::string_view line) {
   return true;
 }
 
+// Whether any of the `size` (at least 16) bytes at `text` is a comma or not
+// printable ASCII, sixteen bytes at a time (the last block overlapping the
+// one before it).
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+bool HasCommaOrUnprintable(const char* text, std::size_t size) {
+  Bytes16 found{};
+  auto block = [&](const char* at) {
+    Bytes16 bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    // Printable ASCII is 0x20 to 0x7E: below 0x20 wraps past 0x5E.
+    const Bytes16 above_blank = bytes - 0x20;
+    found |= reinterpret_cast<Bytes16>((above_blank > 0x5E) | (bytes == ','));
+  };
+  for (std::size_t at = 0; at + 16 <= size; at += 16) block(text + at);
+  block(text + size - 16);
+  std::uint64_t halves[2];
+  std::memcpy(halves, &found, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+// A field that every card image has: blanks, then at least one digit.
+template <std::size_t W>
+bool TakeDigits(const char* text, std::int32_t& value) {
+  return IsDigit(text[W - 1]) && common::ParseBlankLedColumns<W>(text, value);
+}
+
+// The temperature's three columns: blanks (a missing value, read as 0), or
+// blanks, an optional minus sign and at least one digit.
+bool TakeTemperature(const char* text, std::int32_t& value) {
+  if (common::ParseBlankLedColumns<3>(text, value)) return true;
+  if (!IsDigit(text[2])) return false;
+  if (text[0] == '-' && IsDigit(text[1])) {
+    value = -((text[1] - '0') * 10 + (text[2] - '0'));
+    return true;
+  }
+  if (text[0] == ' ' && text[1] == '-') {
+    value = -(text[2] - '0');
+    return true;
+  }
+  return false;
+}
+
+// The characters of a numeric field of the usual card line from its first
+// non-blank one on (it has no trailing blanks); the field's columns and
+// the ones after it up to three can be read.
+template <std::size_t W>
+CardText FromFirstNonBlank(const char* text) {
+  std::size_t first = 0;
+  while (first + 1 < W && text[first] == ' ') ++first;
+  return CardText::Prefix(text + first, W - first);
+}
+
 }  // namespace
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
@@ -120,23 +176,10 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 std::string Calendar::Date(int day_of_year) const { return metcore::DateOfDay(year, day_of_year); }
 
-int Calendar::DaysInMonth(int month) const {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return month == 2 && days == 366 ? 29 : kDays[month - 1];
-}
-
 int Calendar::Month(int day_of_year) const {
   int month = 1;
   while (month < 12 && day_of_year > DaysInMonth(month)) day_of_year -= DaysInMonth(month++);
   return month;
-}
-
-int Calendar::DayOfYear(int month, int day) const {
-  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(month)) return 0;
-  int total = day;
-  for (int m = 1; m < month; ++m) total += DaysInMonth(m);
-  return total;
 }
 
 int Calendar::QuarterOfRow(std::size_t row) const {
@@ -243,7 +286,7 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
   };
   const hourprep::SurfaceRecord& record = card.record;
   const std::string_view ceiling = text.substr(13, 3);
-  card.values[kCeiling] = Stripped(ceiling);
+  card.values[kCeiling] = CardText(Stripped(ceiling));
   if (IsBlank(ceiling)) {
     card.origins[kCeiling] = Origin::kBlank;
   } else if (ceiling[0] == '-' || ceiling.find_first_not_of("0123456789") == std::string_view::npos) {
@@ -255,7 +298,7 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
   }
 
   const std::string_view direction = text.substr(38, 2);
-  card.values[kWindDirection] = Stripped(direction);
+  card.values[kWindDirection] = CardText(Stripped(direction));
   if (IsBlank(direction)) {
     card.origins[kWindDirection] = Origin::kBlank;
   } else if (record.wind_direction <= 36) {
@@ -268,11 +311,11 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
   }
 
   const std::string_view speed = text.substr(40, 2);
-  card.values[kWindSpeed] = Stripped(speed);
+  card.values[kWindSpeed] = CardText(Stripped(speed));
   card.origins[kWindSpeed] = IsBlank(speed) ? Origin::kBlank : Origin::kObserved;
 
   const std::string_view temperature = text.substr(46, 3);
-  card.values[kTemperature] = Stripped(temperature);
+  card.values[kTemperature] = CardText(Stripped(temperature));
   if (IsBlank(temperature)) {
     card.origins[kTemperature] = Origin::kBlank;
   } else if (record.temperature >= -80 && record.temperature <= 140) {
@@ -285,7 +328,7 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
 
   auto cover = [&](HourField field, std::size_t column, const char* name) {
     const char c = column <= text.size() ? text[column - 1] : ' ';
-    if (c != ' ') card.values[field] = text.substr(column - 1, 1);
+    if (c != ' ') card.values[field] = CardText(text.substr(column - 1, 1));
     if (c == ' ') {
       card.origins[field] = Origin::kBlank;
     } else if (kCoverCharacters.find(c) != std::string_view::npos) {
@@ -300,6 +343,138 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
   cover(kTotalCover, 56, "total cover");
   cover(kOpaqueCover, 79, "opaque cover");
   return card;
+}
+
+bool ReadUsualCardLine(std::size_t number, std::string_view text, CardLine& card) {
+  if (text.size() != 79 && text.size() != 80) return false;
+  const char* columns = text.data();
+  if (HasCommaOrUnprintable(columns, text.size())) return false;
+
+  hourprep::SurfaceRecord& record = card.record;
+  if (common::EightDigits(columns) && common::EightDigits(columns + 5)) {
+    common::TakeStationAndDate(columns, record);
+  } else if (!TakeDigits<5>(columns, record.station) || !TakeDigits<2>(columns + 5, record.year) ||
+             !TakeDigits<2>(columns + 7, record.month) || !TakeDigits<2>(columns + 9, record.day) ||
+             !TakeDigits<2>(columns + 11, record.hour)) {
+    return false;
+  }
+  if (!common::ParseBlankLedColumns<2>(columns + 38, record.wind_direction) ||
+      !common::ParseBlankLedColumns<2>(columns + 40, record.wind_speed) ||
+      !TakeTemperature(columns + 46, record.temperature))
+    return false;
+  if (record.month < 1 || record.month > 12 || record.hour > 23) return false;
+  Calendar calendar;
+  calendar.days = record.year % 4 == 0 ? 366 : 365;
+  if (record.day < 1 || record.day > calendar.DaysInMonth(record.month)) return false;
+  record.ceiling = {columns[13], columns[14], columns[15]};
+  record.cloud_cover = columns[78];
+
+  // The observed values: only those in range make a usual line.
+  const char* ceiling = columns + 13;
+  if (ceiling[0] == '-') {
+    // "-" and what follows it, trailing blanks stripped.
+    card.values[kCeiling] = CardText::Prefix(ceiling, ceiling[2] != ' ' ? 3 : ceiling[1] != ' ' ? 2 : 1);
+    card.origins[kCeiling] = Origin::kObserved;
+  } else if (IsDigit(ceiling[0]) && IsDigit(ceiling[1]) && IsDigit(ceiling[2])) {
+    card.values[kCeiling] = CardText::Prefix(ceiling, 3);
+    card.origins[kCeiling] = Origin::kObserved;
+  } else if (ceiling[0] == ' ' && ceiling[1] == ' ' && ceiling[2] == ' ') {
+    card.values[kCeiling] = CardText();
+    card.origins[kCeiling] = Origin::kBlank;
+  } else {
+    return false;
+  }
+
+  // A numeric field in its form is blank only when its last column is.
+  if (columns[39] == ' ') {
+    card.values[kWindDirection] = CardText();
+    card.origins[kWindDirection] = Origin::kBlank;
+  } else if (record.wind_direction <= 36) {
+    card.values[kWindDirection] = FromFirstNonBlank<2>(columns + 38);
+    card.origins[kWindDirection] = Origin::kObserved;
+  } else {
+    return false;
+  }
+
+  if (columns[41] == ' ') {
+    card.values[kWindSpeed] = CardText();
+    card.origins[kWindSpeed] = Origin::kBlank;
+  } else {
+    card.values[kWindSpeed] = FromFirstNonBlank<2>(columns + 40);
+    card.origins[kWindSpeed] = Origin::kObserved;
+  }
+
+  if (columns[48] == ' ') {
+    card.values[kTemperature] = CardText();
+    card.origins[kTemperature] = Origin::kBlank;
+  } else if (record.temperature >= -80 && record.temperature <= 140) {
+    card.values[kTemperature] = FromFirstNonBlank<3>(columns + 46);
+    card.origins[kTemperature] = Origin::kObserved;
+  } else {
+    return false;
+  }
+
+  // The cloud covers: blank, "0" to "9" or "-".
+  for (const auto& [field, column] : {std::pair{kTotalCover, 55}, std::pair{kOpaqueCover, 78}}) {
+    const char c = columns[column];
+    if (c == ' ') {
+      card.values[field] = CardText();
+      card.origins[field] = Origin::kBlank;
+    } else if (IsDigit(c) || c == '-') {
+      card.values[field] = CardText(std::string_view(columns + column, 1));
+      card.origins[field] = Origin::kObserved;
+    } else {
+      return false;
+    }
+  }
+  card.line = number;
+  card.convertible = true;
+  card.card_image = true;
+  card.fault = {};
+  return true;
+}
+
+std::vector<CardLine> ReadCardLines(std::string_view text, const std::string& file, Reporter& reporter) {
+  std::vector<CardLine> lines;
+  lines.reserve(text.size() / 81 + 1);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t number = lines.size() + 1;
+    CardLine& card = lines.emplace_back();
+    // The usual line end after 79 or 80 columns: CR LF or LF alone. The line
+    // is then as SplitLines cuts it when those columns hold no CR or LF,
+    // which ReadUsualCardLine makes sure of.
+    const char* at = text.data() + start;
+    const std::size_t left = text.size() - start;
+    std::size_t size = 0;
+    std::size_t next = 0;
+    if (left >= 81 && at[79] == '\r' && at[80] == '\n') {
+      size = 79;
+      next = start + 81;
+    } else if (left >= 80 && at[79] == '\n') {
+      size = 79;
+      next = start + 80;
+    } else if (left >= 82 && at[80] == '\r' && at[81] == '\n') {
+      size = 80;
+      next = start + 82;
+    } else if (left >= 81 && at[80] == '\n') {
+      size = 80;
+      next = start + 81;
+    }
+    if (size != 0 && ReadUsualCardLine(number, std::string_view(at, size), card)) {
+      start = next;
+      continue;
+    }
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    // As hourprep's reader does, a line ends at its first CR.
+    const std::size_t cr = line.find('\r');
+    if (cr != std::string_view::npos) line = line.substr(0, cr);
+    if (!ReadUsualCardLine(number, line, card)) card = ReadCardLine(number, line, file, reporter);
+    start = end + 1;
+  }
+  return lines;
 }
 
 HourprepWalk WalkHourprep(const std::vector<CardLine>& lines, const Calendar& calendar, const std::string& file,

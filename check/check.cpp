@@ -91,12 +91,7 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
   const std::string& cards = result.cards_file;
 
   // The card lines, each on its own.
-  const std::vector<std::string_view> card_texts = detail::SplitLines(cards_text);
-  std::vector<CardLine> lines;
-  lines.reserve(card_texts.size());
-  for (std::size_t i = 0; i < card_texts.size(); ++i) {
-    lines.push_back(detail::ReadCardLine(i + 1, card_texts[i], cards, reporter));
-  }
+  const std::vector<CardLine> lines = detail::ReadCardLines(cards_text, cards, reporter);
   result.card_lines = lines.size();
   bool have_card_year = false;
   for (const CardLine& line : lines) {
@@ -196,7 +191,7 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
     last_row = std::max(last_row, row);
     slot.card_line = line.line;
     slot.fault = line.fault;
-    for (std::size_t f = 0; f < kHourFieldCount; ++f) slot.values[f] = CardText(line.values[f]);
+    slot.values = line.values;
     slot.origins = line.origins;
   }
 

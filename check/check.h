@@ -55,6 +55,14 @@ class CardText {
   explicit CardText(std::string_view text) : size_(static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 3))) {
     for (std::size_t i = 0; i < size_; ++i) chars_[i] = text[i];
   }
+  // The first `size` (0 to 3) of the three characters at `text`, all of
+  // which can be read.
+  static CardText Prefix(const char* text, std::size_t size) {
+    CardText card;
+    card.size_ = static_cast<std::uint8_t>(size);
+    for (std::size_t i = 0; i < 3; ++i) card.chars_[i] = i < size ? text[i] : '\0';
+    return card;
+  }
   std::string_view view() const { return {chars_.data(), size_}; }
   bool empty() const { return size_ == 0; }
 

@@ -26,8 +26,17 @@ struct Calendar {
   // year before, days + 1 is 1 January of the next).
   std::string Date(int day_of_year) const;
   int Month(int day_of_year) const;         // 1..12 within the year
-  int DayOfYear(int month, int day) const;  // 0 when no such date
-  int DaysInMonth(int month) const;
+  int DayOfYear(int month, int day) const {  // 0 when no such date
+    // Days of the year before the first of each month, in a year of 365.
+    constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(month)) return 0;
+    return kBefore[month - 1] + day + (month > 2 && days == 366 ? 1 : 0);
+  }
+  int DaysInMonth(int month) const {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    return month == 2 && days == 366 ? 29 : kDays[month - 1];
+  }
   // Calendar quarter (0..3) of a ledger row.
   int QuarterOfRow(std::size_t row) const;
 };
@@ -38,15 +47,25 @@ struct CardLine {
   bool convertible = false;   // hourprep's reader converts every field it takes
   bool card_image = false;    // also has the card layout: length, digits, dates in range
   hourprep::SurfaceRecord record;
-  // Views into the card file's text, which outlives the lines.
-  std::string_view fault;     // short name of the first fault, for the ledger
-  std::array<std::string_view, kHourFieldCount> values;  // card text, blanks stripped
+  std::string_view fault;     // short name of the first fault (of static storage), for the ledger
+  std::array<CardText, kHourFieldCount> values;  // card text, blanks stripped
   std::array<metcore::Origin, kHourFieldCount> origins{};
 };
 
 // Reads one card line: layout faults are errors, values outside their
 // ranges warnings.
 CardLine ReadCardLine(std::size_t number, std::string_view text, const std::string& file, Reporter& reporter);
+
+// The usual card line, of which ReadCardLine says nothing: 79 or 80
+// printable columns without a comma, every numeric field blanks then digits
+// (its sign where it has one), a date of the calendar and every value in its
+// range. Decodes it into `card` as ReadCardLine would and returns true; for
+// any other line returns false, with `card` in no particular state.
+bool ReadUsualCardLine(std::size_t number, std::string_view text, CardLine& card);
+
+// Every line of the card file, cut as SplitLines cuts them: each usual line
+// by ReadUsualCardLine, any other by ReadCardLine.
+std::vector<CardLine> ReadCardLines(std::string_view text, const std::string& file, Reporter& reporter);
 
 // Walks hourprep's day and hour loops over the lines in file order, with its
 // checks, and says where it would stop, which hours it would skip and how

@@ -4,13 +4,15 @@
 // check must end with a consistent result: the exit code that its errors
 // call for, a ledger row for every line the year needs, every origin
 // counted once per row, messages that name a line the file has, and
-// ledger and JSON that can be written.
+// ledger and JSON that can be written. The quick reading of the usual card
+// line must agree with the careful one line by line.
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include "check/check.h"
+#include "check/detail.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -21,6 +23,42 @@ std::string SoundMixingFile() {
   std::string text = "1473589       42.7      73.8 5\r\n14735881231   356               542\r\n";
   for (int day = 1; day <= 366; ++day) text += "1473589        400               900\r\n";
   return text;
+}
+
+bool SameCard(const check::detail::CardLine& a, const check::detail::CardLine& b) {
+  const hourprep::SurfaceRecord& x = a.record;
+  const hourprep::SurfaceRecord& y = b.record;
+  if (a.line != b.line || a.convertible != b.convertible || a.card_image != b.card_image || a.fault != b.fault ||
+      a.origins != b.origins)
+    return false;
+  for (std::size_t f = 0; f < check::kHourFieldCount; ++f) {
+    if (a.values[f].view() != b.values[f].view()) return false;
+  }
+  return !a.convertible ||
+         (x.station == y.station && x.year == y.year && x.month == y.month && x.day == y.day && x.hour == y.hour &&
+          x.ceiling == y.ceiling && x.wind_direction == y.wind_direction && x.wind_speed == y.wind_speed &&
+          x.temperature == y.temperature && x.cloud_cover == y.cloud_cover);
+}
+
+// The card file read in one pass against each line cut apart and read with
+// care: the same lines, and the quick reading taken only where the careful
+// one says nothing.
+void CheckQuickReading(std::string_view cards) {
+  metcore::Diagnostics diagnostics;
+  check::Reporter reporter(diagnostics, 0);
+  const std::vector<check::detail::CardLine> lines = check::detail::ReadCardLines(cards, "cards", reporter);
+  const std::vector<std::string_view> split = check::detail::SplitLines(cards);
+  Check(lines.size() == split.size(), "the one-pass cut gives the lines of SplitLines");
+  for (std::size_t i = 0; i < split.size() && i < lines.size(); ++i) {
+    metcore::Diagnostics said;
+    check::Reporter careful_reporter(said, 0);
+    const check::detail::CardLine careful = check::detail::ReadCardLine(i + 1, split[i], "cards", careful_reporter);
+    Check(SameCard(lines[i], careful), "one-pass reading against the careful one");
+    check::detail::CardLine quick;
+    const bool usual = check::detail::ReadUsualCardLine(i + 1, split[i], quick);
+    Check(usual == said.messages().empty(), "the quick reading takes exactly the lines with no message");
+    if (usual) Check(SameCard(quick, careful), "the quick reading reads as the careful one");
+  }
 }
 
 std::size_t CountLines(std::string_view text) {
@@ -42,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t nul = input.find('\0');
   const std::string_view cards = input.substr(0, nul);
   const std::string_view mixing = nul == std::string_view::npos ? std::string_view(sound_mixing) : input.substr(nul + 1);
+
+  CheckQuickReading(cards);
 
   check::CheckOptions options;
   const check::CheckResult result = check::CheckTexts("cards", cards, "mixing", mixing, options);
