@@ -69,6 +69,14 @@ Unit& Runtime::Bind(int number, bool for_write, bool formatted) {
   if (device != nullptr) return BindDevice(number, *device, name.substr(0, name.rfind('.')), for_write, formatted);
   for (const std::unique_ptr<Unit>& unit : slots_)
     if (unit->key() == name) throw RunTimeError(ErrorNumber::kAlreadyConnected, Statement::kOpen, name);
+  Unit::Kind kind = formatted ? Unit::Kind::kFormattedFile : Unit::Kind::kUnformattedFile;
+  for (const MemoryFile& file : memory_files_) {
+    if (file.name != name) continue;
+    auto unit = std::make_unique<Unit>(screen_, number, name, kind, -1, false);
+    unit->UseStreams(file.in, file.out);
+    slots_.push_back(std::move(unit));
+    return *slots_.back();
+  }
 
   int flags = for_write ? (O_WRONLY | O_CREAT) : O_RDONLY;
   int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
@@ -109,7 +117,6 @@ Unit& Runtime::Bind(int number, bool for_write, bool formatted) {
     ::close(fd);
     throw RunTimeError(ErrorNumber::kAccessNotAllowed, Statement::kOpen, name);
   }
-  Unit::Kind kind = formatted ? Unit::Kind::kFormattedFile : Unit::Kind::kUnformattedFile;
   auto unit = std::make_unique<Unit>(screen_, number, name, kind, fd, false);
   if (S_ISREG(info.st_mode)) unit->SetIdentity(info.st_dev, info.st_ino);
   slots_.push_back(std::move(unit));

@@ -93,6 +93,15 @@ class Runtime {
   // text and the file would be written into each other.
   void GuardStandardStreams() { guard_standard_streams_ = true; }
 
+  // The file named `name`, when a unit is bound to it, is these streams in
+  // memory instead of a file on disk: `in` is read (null: an empty file),
+  // `out` written, unbuffered, and its bytes are the file's as it would be
+  // on disk. For runs in-process that read their inputs once and write
+  // their outputs whole. The streams must outlive the run.
+  void BindInMemory(std::string name, std::istream* in, std::ostream* out) {
+    memory_files_.push_back(MemoryFile{std::move(name), in, out});
+  }
+
  private:
   Unit& Find(int unit, bool for_write, bool formatted);
   Unit& Bind(int unit, bool for_write, bool formatted);
@@ -108,6 +117,12 @@ class Runtime {
   std::vector<std::unique_ptr<Unit>> slots_;
   bool closed_ = false;
   bool guard_standard_streams_ = false;
+  struct MemoryFile {
+    std::string name;
+    std::istream* in;
+    std::ostream* out;
+  };
+  std::vector<MemoryFile> memory_files_;
 };
 
 // Runs a program body over a runtime and returns the process exit code:

@@ -89,6 +89,9 @@ InputText ReadInputFile(const std::string& path) {
       }
       break;
     }
+    // Whether zlib found a gzip stream is known from the first read on
+    // (asked at the end, it would look for a further member).
+    if (result.text.empty()) result.compressed = gzdirect(file) == 0;
     result.text.append(buffer, static_cast<std::size_t>(got));
   }
   gzclose(file);

@@ -9,6 +9,7 @@ namespace metcore {
 struct InputText {
   std::string text;   // the bytes, decompressed
   std::string error;  // empty on success, else why the file cannot be read
+  bool compressed = false;  // the file was gzip-compressed
 };
 
 // Reads `path` whole. A gzip file is decompressed; a file that is neither is

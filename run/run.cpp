@@ -2,9 +2,17 @@
 // captured, the trace, and the summary.
 #include "run/run.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <istream>
+#include <streambuf>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -14,6 +22,7 @@
 #include "common/device.h"
 #include "common/runtime.h"
 #include "hourprep/driver.h"
+#include "metcore/input_file.h"
 #include "run/trace.h"
 
 namespace run {
@@ -22,18 +31,44 @@ namespace {
 
 using metcore::ExitCode;
 
-bool IsGzip(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char magic[2] = {};
-  return in.read(magic, 2) && static_cast<unsigned char>(magic[0]) == 0x1F &&
-         static_cast<unsigned char>(magic[1]) == 0x8B;
+// A read-only stream over text that outlives it, for an input file that is
+// already in memory.
+class TextBuffer : public std::streambuf {
+ public:
+  explicit TextBuffer(std::string_view text) {
+    char* const start = const_cast<char*>(text.data());  // only ever read
+    setg(start, start, start + text.size());
+  }
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
-bool WriteWhole(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+// Writes `bytes` as the whole of `path` with one write. The file is held
+// while it is replaced (as the programs hold an output), so that another
+// run writing it at the same moment finds it in use. Empty on success, else
+// why not.
+std::string WriteWhole(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return std::strerror(errno);
+  std::string error;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) error = "in use by another run";
+    else if (::ftruncate(fd, 0) != 0) error = std::strerror(errno);
+  }
+  while (error.empty() && !bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) error = written < 0 ? std::strerror(errno) : "nothing written";
+    else bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (::close(fd) != 0 && error.empty() && errno != EINTR) error = std::strerror(errno);
+  return error;
 }
 
 }  // namespace
@@ -49,13 +84,18 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
   RunResult result;
   result.screen_path = options.screen_path.empty() ? DefaultScreenPath(options.met_path) : options.screen_path;
 
-  // The check first.
+  // Each input is read once: the check and hourprep read the same bytes.
   check::CheckOptions check_options;
   check_options.cards_path = options.cards_path;
   check_options.mixing_path = options.mixing_path;
   check_options.min_complete = options.min_complete;
   check_options.max_messages_per_kind = options.max_messages_per_kind;
-  const check::CheckResult checked = check::CheckFiles(check_options);
+  const metcore::InputText cards = metcore::ReadInputFile(options.cards_path);
+  const metcore::InputText mixing = metcore::ReadInputFile(options.mixing_path);
+  const check::CheckResult checked =
+      cards.error.empty() && mixing.error.empty()
+          ? check::CheckTexts(options.cards_path, cards.text, options.mixing_path, mixing.text, check_options)
+          : check::CheckFiles(check_options);
   checked.diagnostics.Print(err);
   result.check_verdict = checked.verdict;
   result.warnings = checked.warnings;
@@ -71,20 +111,45 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
            "all the same (exit code 3)\n";
     return result;
   }
-  for (const std::string* path : {&options.cards_path, &options.mixing_path}) {
-    if (IsGzip(*path)) {
+  for (const auto& [path, input] : {std::pair{&options.cards_path, &cards}, std::pair{&options.mixing_path, &mixing}}) {
+    if (input->compressed) {
       err << *path << ": error: a gzip-compressed file, which hourprep reads as it stands; decompress it first\n";
       result.code = ExitCode::kRunTime;
       return result;
     }
   }
+  // The outputs are written whole after the run: none may be an input or
+  // another output.
+  const std::string* outputs[] = {&options.met_path, &result.screen_path, &options.trace_path};
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    const std::string& output = *outputs[i];
+    if (output.empty()) continue;
+    std::vector<const std::string*> others = {&options.cards_path, &options.mixing_path};
+    others.insert(others.end(), std::begin(outputs), std::begin(outputs) + static_cast<std::ptrdiff_t>(i));
+    for (const std::string* other : others) {
+      if (other->empty() || (output != *other && !SameFile(output, *other))) continue;
+      err << output << ": error: the same file as " << *other
+          << ", which the run would write over; give each file a name of its own\n";
+      result.code = ExitCode::kRunTime;
+      return result;
+    }
+  }
 
-  // hourprep, in-process, over the three files by path.
+  // hourprep, in-process, over the three files in memory: its met file is
+  // written whole when the run ends.
   std::istringstream keyboard;
   std::ostringstream screen;
   std::ostringstream errors;
+  std::ostringstream met;
+  TextBuffer cards_buffer(cards.text);
+  TextBuffer mixing_buffer(mixing.text);
+  std::istream cards_in(&cards_buffer);
+  std::istream mixing_in(&mixing_buffer);
   common::Runtime runtime(common::Console{keyboard, screen, errors},
                           {options.cards_path, options.mixing_path, options.met_path}, common::DeviceSet::kNone);
+  runtime.BindInMemory(options.cards_path, &cards_in, nullptr);
+  runtime.BindInMemory(options.mixing_path, &mixing_in, nullptr);
+  runtime.BindInMemory(options.met_path, nullptr, &met);
   hourprep::RunState state;
   HourRecorder recorder(check::FourDigitYear(checked.two_digit_year), !options.trace_path.empty());
   state.observer = &recorder;
@@ -95,6 +160,15 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
   // What was written: whole days, up to the one in progress at a normal end.
   const bool ended = result.hourprep_exit == 0;
   result.met_written = result.hourprep_exit != 1 || state.loop_day > 0;
+  if (result.met_written) {
+    const std::string error = WriteWhole(options.met_path, std::move(met).str());
+    if (!error.empty()) {
+      err << options.met_path << ": error: cannot write the met file: " << error
+          << "; check the folder and the free space\n";
+      result.code = metcore::Worst(result.code, ExitCode::kRunTime);
+      result.met_written = false;
+    }
+  }
   result.station = state.held.station;
   result.year = state.first_year;
   result.days_written = ended ? std::min(state.loop_day, state.days_in_year) : std::max(state.loop_day - 1, 0);
@@ -112,11 +186,11 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
   result.last_sunset = state.day.sunset;
   result.last_julian_day = static_cast<int>(state.day.julian_day);
 
-  if (!WriteWhole(result.screen_path, screen.str())) {
+  if (!WriteWhole(result.screen_path, screen.str()).empty()) {
     err << result.screen_path << ": error: cannot write hourprep's screen text; check the folder and the free space\n";
     result.code = metcore::Worst(result.code, ExitCode::kRunTime);
   }
-  if (!options.trace_path.empty() && !WriteWhole(options.trace_path, recorder.csv())) {
+  if (!options.trace_path.empty() && !WriteWhole(options.trace_path, recorder.csv()).empty()) {
     err << options.trace_path << ": error: cannot write the trace; check the folder and the free space\n";
     result.code = metcore::Worst(result.code, ExitCode::kRunTime);
   }

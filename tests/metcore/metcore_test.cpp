@@ -137,9 +137,11 @@ TEST(InputFile, PlainAndGzipFilesReadTheSameAndFaultsAreNamed) {
   gzclose(gz);
 
   EXPECT_EQ(ReadInputFile(dir.File("plain.txt")).text, text);
+  EXPECT_FALSE(ReadInputFile(dir.File("plain.txt")).compressed);
   const InputText packed = ReadInputFile(dir.File("packed.gz"));
   EXPECT_EQ(packed.error, "");
   EXPECT_EQ(packed.text, text);
+  EXPECT_TRUE(packed.compressed);
 
   const std::string whole = test_support::ReadFile(dir.File("packed.gz"));
   test_support::WriteFile(dir.File("cut.gz"), whole.substr(0, whole.size() - 6));
@@ -159,6 +161,7 @@ TEST(InputFile, PlainAndGzipFilesReadTheSameAndFaultsAreNamed) {
   writer.join();
   EXPECT_EQ(piped.error, "");
   EXPECT_EQ(piped.text, text);
+  EXPECT_TRUE(piped.compressed);
   EXPECT_EQ(ReadInputFile(dir.path()).error, "is a folder, not a file");
 }
 

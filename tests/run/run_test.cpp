@@ -2,6 +2,8 @@
 // refusals, files bound by path only, and the per-hour trace checked by hand
 // for three hours and against the met file's categories for the whole year.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <map>
@@ -283,6 +285,51 @@ TEST_F(SampleRun, RefusesDataErrorsAndIncompleteYearsUnlessAllowed) {
   std::ostringstream out3, err3;
   EXPECT_EQ(run::RunStationYear(options, out3, err3), ExitCode::kDataError);
   EXPECT_FALSE(FileExists(dir.File("cmp.met")));
+}
+
+// The outputs are written whole when the run ends: one that is an input
+// (by name or through a link) or another output is refused before anything
+// is written, and a gzip input, which hourprep would read as it stands, too.
+TEST_F(SampleRun, RefusesOutputsOverItsInputsAndCompressedInputs) {
+  TempDir dir;
+  const std::string cards = dir.File("cards.cd144");
+  WriteFile(cards, ReadFile(cards_));
+  ASSERT_EQ(::symlink(cards.c_str(), dir.File("link.met").c_str()), 0);
+  struct Case {
+    std::string met, screen, named;
+  };
+  const Case cases[] = {
+      {cards, "", cards},
+      {dir.File("link.met"), "", dir.File("link.met")},
+      {dir.File("a.met"), dir.File("a.met"), dir.File("a.met")},
+      {dir.File("b.met"), mixing_, mixing_},
+  };
+  for (const Case& c : cases) {
+    run::RunOptions options;
+    options.cards_path = cards;
+    options.mixing_path = mixing_;
+    options.met_path = c.met;
+    options.screen_path = c.screen;
+    std::ostringstream out, err;
+    EXPECT_EQ(run::RunStationYear(options, out, err), ExitCode::kRunTime) << c.met;
+    EXPECT_NE(err.str().find(c.named + ": error: the same file as "), std::string::npos) << err.str();
+    EXPECT_TRUE(ReadFile(cards) == ReadFile(cards_)) << c.met;
+    EXPECT_FALSE(FileExists(dir.File("a.met")));
+  }
+
+  gzFile gz = gzopen(dir.File("cards.gz").c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  const std::string text = ReadFile(cards_);
+  gzwrite(gz, text.data(), static_cast<unsigned>(text.size()));
+  gzclose(gz);
+  run::RunOptions options;
+  options.cards_path = dir.File("cards.gz");
+  options.mixing_path = mixing_;
+  options.met_path = dir.File("gz.met");
+  std::ostringstream out, err;
+  EXPECT_EQ(run::RunStationYear(options, out, err), ExitCode::kRunTime);
+  EXPECT_NE(err.str().find("a gzip-compressed file"), std::string::npos) << err.str();
+  EXPECT_FALSE(FileExists(dir.File("gz.met")));
 }
 
 // Station-years side by side in threads of one process, as a batch runs
