@@ -101,6 +101,14 @@ bool StillValid(const SummaryRow& row, const std::string& output_folder) {
   return true;
 }
 
+// A path under `folder` relative to it: the folder's own spelling is its
+// start, as the rows' paths are made from it.
+std::string RelativeTo(const std::string& folder, const std::string& path) {
+  if (path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/')
+    return fs::path(path.substr(folder.size() + 1)).lexically_normal().generic_string();
+  return fs::relative(path, folder).generic_string();
+}
+
 SummaryRow FailedRow(const ManifestRow& row, std::string message) {
   SummaryRow summary;
   summary.line = row.line;
@@ -273,9 +281,9 @@ metcore::ExitCode RunBatch(const BatchOptions& options, const RowJob& job, std::
         for (std::size_t k = 0; k < kOutputKinds.size(); ++k) {
           const std::string& file = outcome.files[k];
           if (file.empty()) continue;
-          const auto digest = FileSha256(file);
+          const auto digest = outcome.digests[k].empty() ? FileSha256(file) : outcome.digests[k];
           if (!digest) continue;
-          summary.outputs[k] = OutputFile{fs::relative(file, options.output_folder).generic_string(), *digest};
+          summary.outputs[k] = OutputFile{RelativeTo(options.output_folder, file), *digest};
         }
       }
     }

@@ -43,6 +43,9 @@ struct RowOutcome {
   std::size_t warnings = 0;
   // Paths of the files written, by kind (kOutputKinds), empty when none.
   std::array<std::string, kOutputKinds.size()> files{};
+  // Their SHA-256 digests where the row knew the bytes it wrote; empty:
+  // taken from the file.
+  std::array<std::string, kOutputKinds.size()> digests{};
   std::string message;  // the first error, when it did not complete
 };
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "batch/sha256.h"
 #include "cards/run_cards.h"
 #include "mixing/mixing.h"
 #include "outputs/csv.h"
@@ -138,6 +139,7 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
   TakeCompleteness(result.completeness, outcome);
   if (result.met_written) {
     outcome.files[Kind("met")] = options.met_path;
+    outcome.digests[Kind("met")] = Sha256(result.met_bytes);
     outcome.days = result.days_written;
   }
   if (result.met_written) WriteOutputs(row, base, outcome, messages);

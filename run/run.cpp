@@ -161,8 +161,10 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
   const bool ended = result.hourprep_exit == 0;
   result.met_written = result.hourprep_exit != 1 || state.loop_day > 0;
   if (result.met_written) {
-    const std::string error = WriteWhole(options.met_path, std::move(met).str());
+    result.met_bytes = std::move(met).str();
+    const std::string error = WriteWhole(options.met_path, result.met_bytes);
     if (!error.empty()) {
+      result.met_bytes.clear();
       err << options.met_path << ": error: cannot write the met file: " << error
           << "; check the folder and the free space\n";
       result.code = metcore::Worst(result.code, ExitCode::kRunTime);

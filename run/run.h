@@ -52,6 +52,7 @@ struct RunResult {
   metcore::Completeness completeness;  // the check's counts, per field and quarter
   std::string screen_path;     // where hourprep's screen text went
   std::string hourprep_report; // hourprep's run-time error report, when it gave one
+  std::string met_bytes;       // the met file as written, when it was
 };
 
 // The screen file of a met file: its extension replaced by ".txt" (".txt"

@@ -100,6 +100,20 @@ std::string Manifest12(const TempDir& dir) {
   return path;
 }
 
+TEST(Sha256, KnownDigestsFromMemoryAndFromAFile) {
+  TempDir dir;
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+  };
+  for (const auto& [bytes, digest] : cases) {
+    EXPECT_EQ(Sha256(bytes), digest);
+    WriteFile(dir.File("f"), bytes);
+    EXPECT_EQ(FileSha256(dir.File("f")), digest);
+  }
+  EXPECT_FALSE(FileSha256(dir.File("absent")).has_value());
+}
+
 TEST(Batch, EveryRowRunsAndTheSummaryIsInManifestOrderWithTheWorstExitCode) {
   TempDir dir;
   BatchOptions options;
