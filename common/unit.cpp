@@ -76,7 +76,11 @@ void Unit::BeginWrite() {
   whole_on_disk_ = position_;
   if (!written_ && (kind_ == Kind::kFormattedFile || kind_ == Kind::kUnformattedFile)) {
     struct stat info;
-    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd_, position_) != 0)
+    // Subtle: only a file that goes on past here is cut. Cutting a file to
+    // nothing makes the file system write it to disk at its close, to guard
+    // a replaced file; a new, empty file needs no cut.
+    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > position_ &&
+        ::ftruncate(fd_, position_) != 0)
       Fail(ErrorNumber::kAccessNotAllowed, Statement::kWrite);
   }
   written_ = true;

@@ -58,8 +58,11 @@ std::string WriteWhole(const std::string& path, std::string_view bytes) {
   std::string error;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    // Subtle: a file cut to nothing and written again is flushed to disk at
+    // its close (the file system guards replaced files so): a new file is
+    // not cut.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) error = "in use by another run";
-    else if (::ftruncate(fd, 0) != 0) error = std::strerror(errno);
+    else if (info.st_size != 0 && ::ftruncate(fd, 0) != 0) error = std::strerror(errno);
   }
   while (error.empty() && !bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());

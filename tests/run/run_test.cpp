@@ -289,8 +289,9 @@ TEST_F(SampleRun, RefusesDataErrorsAndIncompleteYearsUnlessAllowed) {
 
 // The outputs are written whole when the run ends: one that is an input
 // (by name or through a link) or another output is refused before anything
-// is written, and a gzip input, which hourprep would read as it stands, too.
-TEST_F(SampleRun, RefusesOutputsOverItsInputsAndCompressedInputs) {
+// is written, and a gzip input, which hourprep would read as it stands, too;
+// a longer file where the met file goes is replaced by it.
+TEST_F(SampleRun, OutputsAreWrittenWholeAndNeverOverAnInput) {
   TempDir dir;
   const std::string cards = dir.File("cards.cd144");
   WriteFile(cards, ReadFile(cards_));
@@ -330,6 +331,13 @@ TEST_F(SampleRun, RefusesOutputsOverItsInputsAndCompressedInputs) {
   EXPECT_EQ(run::RunStationYear(options, out, err), ExitCode::kRunTime);
   EXPECT_NE(err.str().find("a gzip-compressed file"), std::string::npos) << err.str();
   EXPECT_FALSE(FileExists(dir.File("gz.met")));
+
+  WriteFile(dir.File("old.met"), std::string(400000, 'x'));
+  options.cards_path = cards;
+  options.met_path = dir.File("old.met");
+  std::ostringstream out2, err2;
+  EXPECT_EQ(run::RunStationYear(options, out2, err2), ExitCode::kDone) << err2.str();
+  EXPECT_TRUE(ReadFile(dir.File("old.met")) == ReadFile(hourprep_met_));
 }
 
 // Station-years side by side in threads of one process, as a batch runs
