@@ -182,12 +182,6 @@ int Calendar::Month(int day_of_year) const {
   return month;
 }
 
-int Calendar::QuarterOfRow(std::size_t row) const {
-  // Hour 00 of a day closes the day before: it belongs to that day's quarter.
-  const int day = row == 0 ? 1 : static_cast<int>((row - 1) / 24) + 1;
-  return (Month(day) - 1) / 3;
-}
-
 CardLine ReadCardLine(std::size_t number, std::string_view text, const std::string& file, Reporter& reporter) {
   CardLine card;
   card.line = number;

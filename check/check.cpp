@@ -3,6 +3,7 @@
 #include "check/check.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
@@ -144,6 +145,13 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
   const std::size_t rows = static_cast<std::size_t>(calendar.days) * 24 + 1;
   result.lines_needed = rows;
   result.ledger.assign(rows, LedgerRow{});
+  // The first row of each calendar quarter (hour 01 of its first day; hour
+  // 00 closes the day before), and the end of the last.
+  std::size_t quarter_start[5] = {0, 0, 0, 0, rows};
+  for (int q = 1; q < 4; ++q) quarter_start[q] = static_cast<std::size_t>(calendar.DayOfYear(3 * q + 1, 1) - 1) * 24 + 1;
+  // Rows by quarter and, per field, by origin.
+  std::size_t placed[4] = {};
+  std::array<std::array<std::array<std::size_t, kOrigins>, kHourFieldCount>, 4> counts{};
   std::size_t last_row = 0;
   bool any_row = false;
   const int next_year = (result.two_digit_year + 1) % 100;
@@ -193,6 +201,10 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
     slot.fault = line.fault;
     slot.values = line.values;
     slot.origins = line.origins;
+    const std::size_t quarter =
+        (row >= quarter_start[1] ? 1 : 0) + (row >= quarter_start[2] ? 1 : 0) + (row >= quarter_start[3] ? 1 : 0);
+    ++placed[quarter];
+    for (std::size_t f = 0; f < kHourFieldCount; ++f) ++counts[quarter][f][static_cast<std::size_t>(line.origins[f])];
   }
 
   // What hourprep does with the lines in their order.
@@ -216,14 +228,19 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
   }
 
   // Counts, and the completeness rule.
-  int quarter = 0;
-  for (std::size_t row = 0; row < rows; ++row) {
-    const LedgerRow& slot = result.ledger[row];
-    if (slot.card_line != 0) ++result.lines_present;
-    if (row % 24 == 1) quarter = calendar.QuarterOfRow(row);
+  for (int q = 0; q < 4; ++q) {
+    // The rows without a line are absent in every field.
+    const std::size_t absent = quarter_start[q + 1] - quarter_start[q] - placed[q];
+    result.lines_present += placed[q];
     for (std::size_t f = 0; f < kHourFieldCount; ++f) {
-      ++result.origin_counts[f][static_cast<std::size_t>(slot.origins[f])];
-      if (kCounted[f]) result.completeness.Count(kCompletenessField[f], quarter, slot.origins[f]);
+      counts[q][f][static_cast<std::size_t>(Origin::kAbsent)] += absent;
+      for (std::size_t o = 0; o < kOrigins; ++o) {
+        const std::size_t count = counts[q][f][o];
+        result.origin_counts[f][o] += count;
+        if (!kCounted[f]) continue;
+        for (std::size_t i = 0; i < count; ++i)
+          result.completeness.Count(kCompletenessField[f], q, static_cast<Origin>(o));
+      }
     }
   }
   result.complete = result.completeness.Complete(options.min_complete);

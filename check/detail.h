@@ -28,17 +28,15 @@ struct Calendar {
   int Month(int day_of_year) const;         // 1..12 within the year
   int DayOfYear(int month, int day) const {  // 0 when no such date
     // Days of the year before the first of each month, in a year of 365.
-    constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(month)) return 0;
     return kBefore[month - 1] + day + (month > 2 && days == 366 ? 1 : 0);
   }
   int DaysInMonth(int month) const {
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12) return 0;
     return month == 2 && days == 366 ? 29 : kDays[month - 1];
   }
-  // Calendar quarter (0..3) of a ledger row.
-  int QuarterOfRow(std::size_t row) const;
 };
 
 // One line of the card file as the check reads it.

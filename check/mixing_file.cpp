@@ -1,6 +1,7 @@
 // The mixing-height file as the check reads it: the header's station
 // position (and the sunrise it gives on every day), then one line for the
 // day before, every day of the year and the day after.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -25,6 +26,18 @@ std::string Columns(std::string_view line, std::size_t first, std::size_t width)
     if (at < line.size()) text[i] = line[at];
   }
   return text;
+}
+
+// The same columns as a view: into the line where it has them all, else
+// into `room`, filled out with blanks.
+std::string_view ColumnsView(std::string_view line, std::size_t first, std::size_t width,
+                             std::array<char, 8>& room) {
+  if (first - 1 + width <= line.size()) return line.substr(first - 1, width);
+  for (std::size_t i = 0; i < width; ++i) {
+    const std::size_t at = first - 1 + i;
+    room[i] = at < line.size() ? line[at] : ' ';
+  }
+  return {room.data(), width};
 }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -178,13 +191,17 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
       }
     }
     // Sunrise on every day: where the sun does not rise or set, hourprep
-    // stops with a math error on that day.
+    // stops with a math error on that day. Within 60 degrees of the equator
+    // it does both on every day (the cosine of the half day's hour angle is
+    // at most tan 60 x tan 23.45, about 0.75, in size), so only the higher
+    // latitudes need the days worked through.
     const hourprep::StationTerms station =
         hourprep::SetUpStation(summary.latitude, summary.longitude, summary.zone);
     const int leap_column = calendar.days == 366 ? 2 : 1;
     int failing = 0;
     int first_failing = 0;
-    for (int day = 1; day <= calendar.days; ++day) {
+    const bool rises_every_day = std::fabs(summary.latitude) <= 60.0f;
+    for (int day = 1; day <= calendar.days && !rises_every_day; ++day) {
       const int month = calendar.Month(day);
       const int day_of_month = day - calendar.DayOfYear(month, 1) + 1;
       try {
@@ -227,8 +244,10 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
       continue;
     }
     // Station and year.
-    const std::string station_text = Columns(text, 1, 5);
-    const std::string year_text = Columns(text, 6, 2);
+    std::array<char, 8> station_room;
+    std::array<char, 8> year_room;
+    const std::string_view station_text = ColumnsView(text, 1, 5, station_room);
+    const std::string_view year_text = ColumnsView(text, 6, 2, year_room);
     if (BadNumber(station_text, false) != std::string_view::npos ||
         BadNumber(year_text, false) != std::string_view::npos) {
       error("faulty mixing-height lines", 1,
@@ -244,16 +263,17 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
     // Its day: by the month and day in columns 8-11 where present, else by
     // its place in the file.
     std::size_t slot = k - 1;
-    const std::string date_text = Columns(text, 8, 4);
-    if (date_text.find_first_not_of(' ') != std::string::npos) {
-      if (date_text.find_first_not_of("0123456789") != std::string::npos) {
+    std::array<char, 8> date_room;
+    const std::string_view date_text = ColumnsView(text, 8, 4, date_room);
+    if (date_text.find_first_not_of(' ') != std::string_view::npos) {
+      if (date_text.find_first_not_of("0123456789") != std::string_view::npos) {
         error("faulty mixing-height lines", 8,
               "the month and day (columns 8-11) " + Quoted(date_text) + " are not four digits");
         continue;
       }
       summary.dated = true;
-      const int month = std::stoi(date_text.substr(0, 2));
-      const int day = std::stoi(date_text.substr(2, 2));
+      const int month = (date_text[0] - '0') * 10 + (date_text[1] - '0');
+      const int day = (date_text[2] - '0') * 10 + (date_text[3] - '0');
       const int day_of_year = calendar.DayOfYear(month, day);
       if (line_year == before_year && month == 12 && day == 31) {
         slot = 0;
@@ -301,8 +321,9 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
     const std::size_t columns[2] = {13, 31};
     const char* names[2] = {"morning", "afternoon"};
     for (int i = 0; i < 2; ++i) {
-      const std::string height = Columns(text, columns[i], 5);
-      if (height.find_first_not_of(' ') == std::string::npos) {
+      std::array<char, 8> height_room;
+      const std::string_view height = ColumnsView(text, columns[i], 5, height_room);
+      if (height.find_first_not_of(' ') == std::string_view::npos) {
         origin = Origin::kBlank;
         reporter.Warning("blank mixing heights", Location{file, number, columns[i]},
                          std::string("the ") + names[i] + " mixing height (columns " + std::to_string(columns[i]) +

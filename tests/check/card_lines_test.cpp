@@ -2,14 +2,17 @@
 // careful reader that says what is wrong with it. The two must agree: the
 // quick one takes exactly the lines of which the careful one says nothing,
 // and takes them to the same values; and the card file cut into lines in
-// one pass gives what cutting and reading each line gives.
+// one pass gives what cutting and reading each line gives. Also the ground
+// for leaving out the mixing-height header's sunrise check near the equator.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "check/detail.h"
+#include "hourprep/solar_geometry.h"
 
 namespace {
 
@@ -234,6 +237,32 @@ TEST(CardLines, CutInOnePassAsSplittingAndReadingEachLine) {
     one_pass.Print(a);
     each.Print(b);
     EXPECT_EQ(a.str(), b.str());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The check works the sunrise through every day only beyond 60 degrees of
+// latitude: within them hourprep's sunrise formula holds on every day of
+// either length of year, whatever the longitude and zone.
+TEST(SunriseCheck, HoldsOnEveryDayWithinSixtyDegrees) {
+  constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+  for (float latitude : {60.0f, -60.0f, 59.9f, 0.0f}) {
+    for (float longitude : {-180.0f, 0.0f, 180.0f}) {
+      const hourprep::StationTerms station = hourprep::SetUpStation(latitude, longitude, 12.0f);
+      for (int leap_column : {1, 2}) {
+        for (int month = 1; month <= 12; ++month) {
+          const int days = kBefore[month] - kBefore[month - 1] + (month == 2 && leap_column == 2 ? 1 : 0);
+          for (int day = 1; day <= days; ++day) {
+            const hourprep::DayTerms terms = hourprep::SetUpDay(station, month, day, leap_column);
+            ASSERT_TRUE(std::isfinite(terms.sunrise) && std::isfinite(terms.sunset))
+                << latitude << ' ' << month << '-' << day;
+          }
+        }
+      }
+    }
   }
 }
 
