@@ -529,6 +529,7 @@ HourprepWalk WalkHourprep(const std::vector<CardLine>& lines, const Calendar& ca
   const hourprep::SurfaceRecord& opening = lines[0].record;
   if (!convertible(1)) return stop(1, "a field it cannot convert (run-time error)", 0);
 
+  const std::size_t line_count = lines.size();
   std::size_t held_index = 1;
   hourprep::SurfaceRecord held = lines[1].record;
   bool end_of_file = false;
@@ -603,8 +604,8 @@ HourprepWalk WalkHourprep(const std::vector<CardLine>& lines, const Calendar& ca
         }
         return walk;
       }
-      if (held_index + 1 < lines.size()) {
-        if (!convertible(held_index + 1)) {
+      if (held_index + 1 < line_count) {
+        if (!lines[held_index + 1].convertible) {
           return stop(held_index + 1, "a field it cannot convert (run-time error)", loop_day - 1);
         }
         held = lines[++held_index].record;

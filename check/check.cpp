@@ -155,6 +155,13 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
   std::size_t last_row = 0;
   bool any_row = false;
   const int next_year = (result.two_digit_year + 1) % 100;
+  // Per month, its days and the row of hour 00 of its first day.
+  int month_days[13] = {};
+  std::size_t month_row[13] = {};
+  for (int m = 1; m <= 12; ++m) {
+    month_days[m] = calendar.DaysInMonth(m);
+    month_row[m] = static_cast<std::size_t>(calendar.DayOfYear(m, 1) - 1) * 24;
+  }
   for (const CardLine& line : lines) {
     if (!line.convertible || !have_card_year) continue;
     const hourprep::SurfaceRecord& record = line.record;
@@ -165,9 +172,10 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
     }
     std::size_t row = rows;
     if (record.year == result.two_digit_year) {
-      const int day = calendar.DayOfYear(record.month, record.day);
-      if (day != 0 && record.hour >= 0 && record.hour <= 23)
-        row = static_cast<std::size_t>(day - 1) * 24 + static_cast<std::size_t>(record.hour);
+      if (record.month >= 1 && record.month <= 12 && record.day >= 1 && record.day <= month_days[record.month] &&
+          record.hour >= 0 && record.hour <= 23)
+        row = month_row[record.month] + static_cast<std::size_t>(record.day - 1) * 24 +
+              static_cast<std::size_t>(record.hour);
     } else if (record.year == next_year && record.month == 1 && record.day == 1 && record.hour == 0) {
       row = rows - 1;
     }
