@@ -195,7 +195,10 @@ void ComputeHour(common::Runtime& runtime, RunState& state, int loop_hour, int h
   state.daily.HLH1[slot] = heights.HLH1;
   state.daily.HLH2[slot] = heights.HLH2;
 
-  if (state.observer != nullptr) [[unlikely]] TellObserver(state, loop_hour, hour, heights.mixing_case);
+  if (state.observer != nullptr) [[unlikely]] {
+    if (state.observer->WantsDerivation()) TellObserver(state, loop_hour, hour, heights.mixing_case);
+    else state.observer->ObserveCategory(state.loop_day, loop_hour, state.daily.KST[slot]);
+  }
 }
 
 void StartUp(common::Runtime& runtime, RunState& state) {

@@ -35,7 +35,13 @@ struct HourObservation {
 class HourObserver {
  public:
   virtual ~HourObserver() = default;
+  // Whether the observer takes what each hour was derived from; when not,
+  // it is told only each hour's category, which the run has at hand.
+  virtual bool WantsDerivation() const { return true; }
   virtual void ObserveHour(const HourObservation& hour) = 0;
+  // The category of loop hour `loop_hour` of loop day `loop_day`, for an
+  // observer that does not want the derivation.
+  virtual void ObserveCategory(int loop_day, int loop_hour, int category) = 0;
 };
 
 }  // namespace hourprep

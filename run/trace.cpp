@@ -49,13 +49,16 @@ int HourRecorder::Category(int loop_day, int loop_hour) const {
   return categories_[static_cast<std::size_t>(loop_day - 1)][static_cast<std::size_t>(loop_hour - 1)];
 }
 
+void HourRecorder::ObserveCategory(int loop_day, int loop_hour, int category) {
+  if (loop_day < 1) return;
+  if (static_cast<std::size_t>(loop_day) > categories_.size())
+    categories_.resize(static_cast<std::size_t>(loop_day), std::array<int, 24>{});
+  categories_[static_cast<std::size_t>(loop_day - 1)][static_cast<std::size_t>(loop_hour - 1)] = category;
+}
+
 void HourRecorder::ObserveHour(const hourprep::HourObservation& hour) {
-  if (hour.loop_day < 1) return;
-  if (static_cast<std::size_t>(hour.loop_day) > categories_.size())
-    categories_.resize(static_cast<std::size_t>(hour.loop_day), std::array<int, 24>{});
-  categories_[static_cast<std::size_t>(hour.loop_day - 1)][static_cast<std::size_t>(hour.loop_hour - 1)] =
-      hour.category;
-  if (!trace_) return;
+  ObserveCategory(hour.loop_day, hour.loop_hour, hour.category);
+  if (!trace_ || hour.loop_day < 1) return;
 
   std::string& out = csv_;
   const hourprep::SurfaceRecord& held = hour.held;

@@ -44,7 +44,9 @@ class HourRecorder : public hourprep::HourObserver {
   // `trace` false: only the categories are kept.
   HourRecorder(int year, bool trace);
 
+  bool WantsDerivation() const override { return trace_; }
   void ObserveHour(const hourprep::HourObservation& hour) override;
+  void ObserveCategory(int loop_day, int loop_hour, int category) override;
 
   // The CSV, header first; empty when not tracing.
   const std::string& csv() const { return csv_; }

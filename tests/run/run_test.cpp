@@ -126,6 +126,16 @@ TEST_F(SampleRun, MetFileAndScreenEqualHourprepsAndTheSummaryCountsTheYear) {
     total += std::stoul(summary_->substr(at + key.size()));
   }
   EXPECT_EQ(total, 8760u);
+
+  // Without a trace the run is told only the categories: the same counts.
+  run::RunOptions options;
+  options.cards_path = cards_;
+  options.mixing_path = mixing_;
+  options.met_path = dir_->File("untraced.met");
+  std::ostringstream out, err;
+  EXPECT_EQ(run::RunStationYear(options, out, err), ExitCode::kDone);
+  const auto categories = [](const std::string& text) { return text.substr(text.find("categories:"), 80); };
+  EXPECT_EQ(categories(out.str()), categories(*summary_));
 }
 
 // The categories of the trace are the met file's, read back by daylist.
