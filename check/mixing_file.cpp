@@ -3,6 +3,7 @@
 // day before, every day of the year and the day after.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -38,6 +39,12 @@ std::string_view ColumnsView(std::string_view line, std::size_t first, std::size
     room[i] = at < line.size() ? line[at] : ' ';
   }
   return {room.data(), width};
+}
+
+// A field of W columns that is blanks, then at least one digit: its value.
+template <std::size_t W>
+bool IsDigitsAfterBlanks(std::string_view field, std::int32_t& value) {
+  return field[W - 1] >= '0' && field[W - 1] <= '9' && common::ParseBlankLedColumns<W>(field.data(), value);
 }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -248,14 +255,19 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
     std::array<char, 8> year_room;
     const std::string_view station_text = ColumnsView(text, 1, 5, station_room);
     const std::string_view year_text = ColumnsView(text, 6, 2, year_room);
-    if (BadNumber(station_text, false) != std::string_view::npos ||
-        BadNumber(year_text, false) != std::string_view::npos) {
-      error("faulty mixing-height lines", 1,
-            "the station and year (columns 1-7) " + Quoted(Columns(text, 1, 7)) + " are not whole numbers");
-      continue;
+    std::int32_t station = 0;
+    std::int32_t line_year = 0;
+    // The usual station and year, blanks then digits, converted inline.
+    if (!IsDigitsAfterBlanks<5>(station_text, station) || !IsDigitsAfterBlanks<2>(year_text, line_year)) {
+      if (BadNumber(station_text, false) != std::string_view::npos ||
+          BadNumber(year_text, false) != std::string_view::npos) {
+        error("faulty mixing-height lines", 1,
+              "the station and year (columns 1-7) " + Quoted(Columns(text, 1, 7)) + " are not whole numbers");
+        continue;
+      }
+      station = common::ParseIntegerField(station_text);
+      line_year = common::ParseIntegerField(year_text);
     }
-    const int station = common::ParseIntegerField(station_text);
-    const int line_year = common::ParseIntegerField(year_text);
     if (readable && station != summary.station) {
       error("mixing-height lines of another station", 1,
             "station " + std::to_string(station) + " where the header has " + std::to_string(summary.station));
@@ -331,7 +343,10 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
         continue;
       }
       try {
-        heights[i] = common::ParseRealField(height, 0);
+        // A height of blanks and digits is its whole number, a float exactly.
+        std::int32_t digits = 0;
+        heights[i] = common::ParseBlankLedColumns<5>(height.data(), digits) ? static_cast<float>(digits)
+                                                                             : common::ParseRealField(height, 0);
       } catch (const common::ConversionError&) {
         origin = Origin::kRange;
         error("faulty mixing-height lines", columns[i],
