@@ -144,14 +144,12 @@ bool TakeTemperature(const char* text, std::int32_t& value) {
   return false;
 }
 
-// The characters of a numeric field of the usual card line from its first
-// non-blank one on (it has no trailing blanks); the field's columns and
-// the ones after it up to three can be read.
-template <std::size_t W>
-CardText FromFirstNonBlank(const char* text) {
+// The temperature's characters on the usual card line from its first
+// non-blank one on (it has no trailing blanks).
+CardText TemperatureText(const char* text) {
   std::size_t first = 0;
-  while (first + 1 < W && text[first] == ' ') ++first;
-  return CardText::Prefix(text + first, W - first);
+  while (first < 2 && text[first] == ' ') ++first;
+  return CardText::Prefix(text + first, 3 - first);
 }
 
 }  // namespace
@@ -384,7 +382,8 @@ bool ReadUsualCardLine(std::size_t number, std::string_view text, CardLine& card
     card.values[kWindDirection] = CardText();
     card.origins[kWindDirection] = Origin::kBlank;
   } else if (record.wind_direction <= 36) {
-    card.values[kWindDirection] = FromFirstNonBlank<2>(columns + 38);
+    card.values[kWindDirection] =
+        columns[38] == ' ' ? CardText::Prefix(columns + 39, 1) : CardText::Prefix(columns + 38, 2);
     card.origins[kWindDirection] = Origin::kObserved;
   } else {
     return false;
@@ -394,7 +393,8 @@ bool ReadUsualCardLine(std::size_t number, std::string_view text, CardLine& card
     card.values[kWindSpeed] = CardText();
     card.origins[kWindSpeed] = Origin::kBlank;
   } else {
-    card.values[kWindSpeed] = FromFirstNonBlank<2>(columns + 40);
+    card.values[kWindSpeed] =
+        columns[40] == ' ' ? CardText::Prefix(columns + 41, 1) : CardText::Prefix(columns + 40, 2);
     card.origins[kWindSpeed] = Origin::kObserved;
   }
 
@@ -402,7 +402,7 @@ bool ReadUsualCardLine(std::size_t number, std::string_view text, CardLine& card
     card.values[kTemperature] = CardText();
     card.origins[kTemperature] = Origin::kBlank;
   } else if (record.temperature >= -80 && record.temperature <= 140) {
-    card.values[kTemperature] = FromFirstNonBlank<3>(columns + 46);
+    card.values[kTemperature] = TemperatureText(columns + 46);
     card.origins[kTemperature] = Origin::kObserved;
   } else {
     return false;

@@ -148,7 +148,8 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
   // The first row of each calendar quarter (hour 01 of its first day; hour
   // 00 closes the day before), and the end of the last.
   std::size_t quarter_start[5] = {0, 0, 0, 0, rows};
-  for (int q = 1; q < 4; ++q) quarter_start[q] = static_cast<std::size_t>(calendar.DayOfYear(3 * q + 1, 1) - 1) * 24 + 1;
+  for (int q = 1; q < 4; ++q)
+    quarter_start[q] = static_cast<std::size_t>(calendar.DayOfYear(3 * q + 1, 1) - 1) * 24 + 1;
   // Rows by quarter and, per field, by origin.
   std::size_t placed[4] = {};
   std::array<std::array<std::array<std::size_t, kOrigins>, kHourFieldCount>, 4> counts{};
