@@ -531,44 +531,47 @@ HourprepWalk WalkHourprep(const std::vector<CardLine>& lines, const Calendar& ca
 
   const std::size_t line_count = lines.size();
   std::size_t held_index = 1;
-  hourprep::SurfaceRecord held = lines[1].record;
+  // The held record, and the last one with its hour read as 00 once the
+  // file has ended.
+  const hourprep::SurfaceRecord* held = &lines[1].record;
+  hourprep::SurfaceRecord after_end;
   bool end_of_file = false;
   int loop_month = 1;
   for (int loop_day = 1; loop_day <= calendar.days; ++loop_day) {
-    const float julian_day = hourprep::JulianDay(held.month, held.day, leap_column);
+    const float julian_day = hourprep::JulianDay(held->month, held->day, leap_column);
     for (int loop_hour = 1; loop_hour <= 24; ++loop_hour) {
       if (loop_hour <= 23) {
-        if (held.station != opening.station) {
+        if (held->station != opening.station) {
           return stop(held_index,
-                      "station " + std::to_string(held.station) + " is not the first line's " +
+                      "station " + std::to_string(held->station) + " is not the first line's " +
                           std::to_string(opening.station) + " (\"ID DOES NOT MATCH\")",
                       loop_day - 1);
         }
-        if (held.year != opening.year) {
+        if (held->year != opening.year) {
           return stop(held_index,
-                      "year " + std::to_string(held.year) + " is not the first line's " +
+                      "year " + std::to_string(held->year) + " is not the first line's " +
                           std::to_string(opening.year) + " (\"YEAR IS ... INSTEAD OF\")",
                       loop_day - 1);
         }
-        if (held.month != loop_month) {
-          if (held.month != loop_month + 1) {
+        if (held->month != loop_month) {
+          if (held->month != loop_month + 1) {
             return stop(held_index,
-                        "month " + std::to_string(held.month) + " where month " + std::to_string(loop_month) +
+                        "month " + std::to_string(held->month) + " where month " + std::to_string(loop_month) +
                             " or " + std::to_string(loop_month + 1) +
                             " is due: a month is missing or out of order (\"MONTH ... DOES NOT AGREE WITH LOOP\")",
                         loop_day - 1);
           }
-          loop_month = held.month;
+          loop_month = held->month;
         }
         if (static_cast<int>(julian_day) != loop_day) {
           return stop(held_index,
-                      "its day begins with " + date_of(held) + ", day " +
+                      "its day begins with " + date_of(*held) + ", day " +
                           std::to_string(static_cast<int>(julian_day)) + " of the year, where day " +
                           std::to_string(loop_day) + " (" + calendar.Date(loop_day) +
                           ") is due: a day is missing or out of order (\"DAY ... DOES NOT AGREE WITH LOOP\")",
                       loop_day - 1);
         }
-        if (held.hour != loop_hour) {
+        if (held->hour != loop_hour) {
           if (!end_of_file) {
             ++walk.skipped_hours;
             if (skip.count > 0 && (skip.index != held_index || skip.day != loop_day)) flush_skips();
@@ -581,10 +584,10 @@ HourprepWalk WalkHourprep(const std::vector<CardLine>& lines, const Calendar& ca
           }
           continue;
         }
-      } else if (held.hour != 0) {
+      } else if (held->hour != 0) {
         return stop(held_index,
                     "hour 00 of the next day is due as hour 24 of " + calendar.Date(loop_day) +
-                        ", this line holds hour " + std::to_string(held.hour) +
+                        ", this line holds hour " + std::to_string(held->hour) +
                         " (\"ERROR: MISSING HOUR LOOP VALUE\"); a duplicated or extra line comes before it",
                     loop_day - 1);
       }
@@ -608,10 +611,12 @@ HourprepWalk WalkHourprep(const std::vector<CardLine>& lines, const Calendar& ca
         if (!lines[held_index + 1].convertible) {
           return stop(held_index + 1, "a field it cannot convert (run-time error)", loop_day - 1);
         }
-        held = lines[++held_index].record;
+        held = &lines[++held_index].record;
       } else {
         end_of_file = true;
-        held.hour = 0;
+        after_end = *held;
+        after_end.hour = 0;
+        held = &after_end;
       }
     }
   }
