@@ -61,7 +61,7 @@ std::string MathDomainError::Report() {
 }
 
 double CheckedSqrt(double x) {
-  if (x < 0.0 || std::isnan(x)) throw MathDomainError();
+  if (!(x >= 0.0)) throw MathDomainError();  // negative, or NaN
   return std::sqrt(x);
 }
 

@@ -24,6 +24,16 @@
 
 namespace common {
 
+namespace unit_detail {
+
+// Lines of this many characters are checked whole by IsPlainText.
+inline constexpr std::size_t kShortestChecked = 16;
+inline constexpr std::size_t kLongestChecked = 128;
+// The last line's size when it is not one of those.
+inline constexpr std::size_t kNoLineSize = std::size_t{1} << 62;
+
+}  // namespace unit_detail
+
 class Unit : public ByteSource {
  public:
   // kConsole is the keyboard and screen that units 0, 5 and 6 use unless the
@@ -169,7 +179,10 @@ class Unit : public ByteSource {
   std::string segments_;       // an unformatted record with its segment bytes, as written
 
   std::unique_ptr<char[]> read_buffer_;  // data, then zero bytes for the line scan
-  std::size_t last_line_size_ = 0;        // the last line scanned in the buffer, for a guess at the next
+  // The size of the last line scanned in the buffer when it is one that
+  // LineOfLastLength checks (kShortestChecked to kLongestChecked), else
+  // kNoLineSize. Set only from a file's lines, never from the keyboard's.
+  std::size_t last_line_size_ = unit_detail::kNoLineSize;
   std::size_t read_pos_ = 0;
   std::size_t read_len_ = 0;
   bool os_end_ = false;
@@ -179,10 +192,6 @@ class Unit : public ByteSource {
 };
 
 namespace unit_detail {
-
-// Lines of this many characters are checked whole by IsPlainText.
-inline constexpr std::size_t kShortestChecked = 16;
-inline constexpr std::size_t kLongestChecked = 128;
 
 // True when every one of the `count` (kShortestChecked to kLongestChecked)
 // characters at `text` is above CR and below 0x80, and (`kWithComma`) none
@@ -202,8 +211,19 @@ inline bool IsPlainText(const char* text, std::size_t count) {
     if constexpr (kWithComma) return (block > '\r') & (block != ',');
     return block > '\r';
   };
+  // The last sixteen characters, then the (count - 1) / 16 blocks before
+  // them, unrolled.
   auto all = plain(text + count - 16);
-  for (std::size_t at = 0; at + 16 < count; at += 16) all &= plain(text + at);
+  switch ((count - 1) / 16) {
+    case 7: all &= plain(text + 96); [[fallthrough]];
+    case 6: all &= plain(text + 80); [[fallthrough]];
+    case 5: all &= plain(text + 64); [[fallthrough]];
+    case 4: all &= plain(text + 48); [[fallthrough]];
+    case 3: all &= plain(text + 32); [[fallthrough]];
+    case 2: all &= plain(text + 16); [[fallthrough]];
+    case 1: all &= plain(text); [[fallthrough]];
+    default: break;
+  }
   std::uint64_t first = 0;
   std::uint64_t second = 0;
   std::memcpy(&first, &all, 8);
@@ -222,10 +242,11 @@ inline bool IsPlainText(const char* text, std::size_t count) {
 
 template <bool kWithComma>
 inline std::optional<std::string_view> Unit::LineOfLastLength() {
+  // Subtle: no size check and no keyboard check here. The size is one that
+  // IsPlainText takes, or kNoLineSize, which no buffer holds; and a unit
+  // that reads the keyboard never sets it.
   const std::size_t size = last_line_size_;
-  if (size - unit_detail::kShortestChecked > unit_detail::kLongestChecked - unit_detail::kShortestChecked ||
-      read_len_ - read_pos_ <= size + 1 || ReadsKeyboard())
-    return std::nullopt;
+  if (read_len_ - read_pos_ <= size + 1) return std::nullopt;
   const char* const start = read_buffer_.get() + read_pos_;
   const std::size_t ending = start[size] == '\r' && start[size + 1] == '\n' ? 2 : start[size] == '\n' ? 1 : 0;
   if (ending == 0 || !unit_detail::IsPlainText<kWithComma>(start, size)) return std::nullopt;

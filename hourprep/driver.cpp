@@ -6,6 +6,7 @@
 
 #include "common/layout.h"
 #include "hourprep/mixing_height_file.h"
+#include "hourprep/random_digits.h"
 
 namespace hourprep {
 
@@ -102,7 +103,8 @@ bool CheckHeldRecord(common::Runtime& runtime, RunState& state, int loop_hour) {
     }
     state.loop_month = held.month;
   }
-  if (std::trunc(static_cast<double>(state.day.julian_day)) != static_cast<double>(state.loop_day)) {
+  // Found once a day (state.day_agrees): the julian day is the day's own.
+  if (!state.day_agrees) [[unlikely]] {
     // The loop day gets a third column from day 100 on, where two would
     // show only asterisks.
     static const Layout two_columns = {Literal(" DAY "), RealField(4, 0), Literal(" DOES NOT AGREE WITH LOOP "),
@@ -144,6 +146,7 @@ void CloseDay(common::Runtime& runtime, RunState& state) {
     window.next_morning = next.morning;
     window.next_afternoon = next.afternoon;
   }
+  state.lines = MixingLineTermsOf(state.day.sunrise, state.day.sunset, window);
 }
 
 // Tells the observer what the hour just computed was derived from. Out of
@@ -168,30 +171,31 @@ void CloseDay(common::Runtime& runtime, RunState& state) {
                                               wind, state.window, heights});
 }
 
-void ComputeHour(common::Runtime& runtime, RunState& state, int loop_hour, int hour) {
+// `digit`: the random digit of the loop day and hour.
+void ComputeHour(common::Runtime& runtime, RunState& state, int loop_hour, int hour, int digit) {
   const std::size_t slot = static_cast<std::size_t>(loop_hour - 1);
   bool allowed = true;
   int cloud_cover = DecodeCloudCover(state.held.cloud_cover, allowed);
-  if (!allowed) {
+  if (!allowed) [[unlikely]] {
     static const Layout layout = {Literal(" THE CHARACTER "), common::CharField(1),
                                   Literal(" IS NOT ALLOWABLE. CLOUD COVER DFAULTS TO 10.")};
     Show(runtime, layout, {std::string_view(&state.held.cloud_cover, 1)});
   }
-  int ceiling = DecodeCeiling(state.held.ceiling);
+  // The ceiling is decoded only where it can change the index.
+  int ceiling = CeilingCounts(cloud_cover) ? DecodeCeiling(state.held.ceiling) : 0;
 
-  HourWind wind = ConvertHour(state.held.temperature, state.held.wind_speed, state.held.wind_direction,
-                              state.loop_day, loop_hour, state.wind);
+  HourWind wind = ConvertHourWithDigit(state.held.temperature, state.held.wind_speed, state.held.wind_direction,
+                                       digit, state.wind);
   state.daily.TEMP[slot] = wind.TEMP;
   state.daily.SPEED[slot] = wind.SPEED;
   state.daily.AFV[slot] = wind.AFV;
   state.daily.FVR[slot] = wind.FVR;
 
   StabilityInputs inputs{cloud_cover, ceiling, hour, state.held.wind_speed};
-  int category = ClassifyHour(state.station, state.day, inputs, state.loop_day, loop_hour, state.stability);
+  int category = ClassifyHour(state.elevation, state.day, inputs, state.loop_day, loop_hour, state.stability);
   state.daily.KST[slot] = category;
 
-  MixingHeights heights =
-      InterpolateHour(hour, state.day.sunrise, state.day.sunset, category, state.window, state.mixing);
+  MixingHeights heights = InterpolateHour(hour, category, state.lines, state.mixing);
   state.daily.HLH1[slot] = heights.HLH1;
   state.daily.HLH2[slot] = heights.HLH2;
 
@@ -203,7 +207,7 @@ void ComputeHour(common::Runtime& runtime, RunState& state, int loop_hour, int h
 
 void StartUp(common::Runtime& runtime, RunState& state) {
   SurfaceRecord opening;
-  ReadSurfaceRecord(runtime, kSurfaceUnit, opening);
+  ReadSurfaceRecord(runtime, kSurfaceUnit, opening, state.cards);
   state.requested_station = opening.station;
   state.first_year = opening.year;
 
@@ -215,7 +219,7 @@ void StartUp(common::Runtime& runtime, RunState& state) {
   WriteStationHeader(runtime, state, header);
 
   state.wind.last_wind_direction = opening.wind_direction;
-  ReadSurfaceRecord(runtime, kSurfaceUnit, state.held);
+  ReadSurfaceRecord(runtime, kSurfaceUnit, state.held, state.cards);
 
   MixingHeightDay first, second, third;
   ReadMixingHeightDay(runtime, kMixingHeightUnit, false, first);
@@ -242,7 +246,12 @@ void RunHourprep(common::Runtime& runtime, RunState& state) {
   StartUp(runtime, state);
   for (state.loop_day = 1; state.loop_day <= state.days_in_year; ++state.loop_day) {
     state.day = SetUpDay(state.station, state.held.month, state.held.day, state.leap_column);
+    state.elevation = ElevationTermsOf(state.station, state.day);
+    state.lines = MixingLineTermsOf(state.day.sunrise, state.day.sunset, state.window);
+    state.day_agrees =
+        std::trunc(static_cast<double>(state.day.julian_day)) == static_cast<double>(state.loop_day);
     state.day_written = false;
+    const auto& digits = kRandomDigits[static_cast<std::size_t>(state.loop_day - 1)];
     for (int loop_hour = 1; loop_hour <= 24; ++loop_hour) {
       int hour = loop_hour;
       state.daily.KST[static_cast<std::size_t>(loop_hour - 1)] = 0;
@@ -252,13 +261,13 @@ void RunHourprep(common::Runtime& runtime, RunState& state) {
         CloseDay(runtime, state);
         hour = 0;
       }
-      ComputeHour(runtime, state, loop_hour, hour);
+      ComputeHour(runtime, state, loop_hour, hour, digits[static_cast<std::size_t>(loop_hour - 1)]);
       if (state.end_of_surface_file) EndRun(runtime, state);
       if (loop_hour == 23) {
         state.IMO = state.held.month;
         state.closing_day = state.held.day;
       }
-      if (ReadSurfaceRecord(runtime, kSurfaceUnit, state.held, common::AtEnd::kBranch)) {
+      if (ReadSurfaceRecord(runtime, kSurfaceUnit, state.held, state.cards, common::AtEnd::kBranch)) {
         ++state.IREC;
       } else {
         state.end_of_surface_file = true;

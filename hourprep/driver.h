@@ -33,11 +33,15 @@ struct RunState {
   int IMO = 0;
   int closing_day = 0;
   SurfaceRecord held;
+  CardMemory cards;             // of the surface observation file
   int mixing_station = 0;       // from the second daily mixing-height record
   int mixing_year = 0;
   MixingHeightWindow window;
   StationTerms station;
   DayTerms day;
+  ElevationTerms elevation;     // of `day`
+  MixingLineTerms lines;        // of `day` and the window as it stands
+  bool day_agrees = true;       // the julian day of `day` is the loop day
   StabilityState stability;
   WindState wind;
   MixingHeightState mixing;

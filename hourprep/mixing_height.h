@@ -47,4 +47,33 @@ struct MixingHeights {
 MixingHeights InterpolateHour(int hour, float sunrise, float sunset, int category,
                               const MixingHeightWindow& window, MixingHeightState& state);
 
+// What the lines take from the day's sunrise and sunset and from the window,
+// converted and subtracted once: each term is the double that the line's
+// formula evaluates for it, so a line from these terms is the same line.
+struct MixingLineTerms {
+  float sunrise = 0.0f;
+  float sunset = 0.0f;
+  double sunrise_d = 0.0;
+  double sunset_d = 0.0;
+  double sunset_to_midnight = 0.0;        // 24 - sunset
+  double sunset_to_next_afternoon = 0.0;  // 38 - sunset
+  double sunrise_to_afternoon = 0.0;      // 14 - sunrise
+  double previous_afternoon = 0.0;
+  double current_morning = 0.0;
+  double current_afternoon = 0.0;
+  double to_next_morning = 0.0;           // next morning - current afternoon
+  double to_next_afternoon = 0.0;         // next afternoon - current afternoon
+  double overnight_rise = 0.0;            // current afternoon - previous afternoon
+  double morning_rise = 0.0;              // current afternoon - current morning
+  float current_morning_f = 0.0f;
+  float current_afternoon_f = 0.0f;
+};
+
+// The terms of a day's sunrise and sunset and a window; made again when the
+// window moves on.
+MixingLineTerms MixingLineTermsOf(float sunrise, float sunset, const MixingHeightWindow& window);
+
+// InterpolateHour from those terms.
+MixingHeights InterpolateHour(int hour, int category, const MixingLineTerms& terms, MixingHeightState& state);
+
 }  // namespace hourprep

@@ -97,13 +97,22 @@ DayTerms SetUpDay(const StationTerms& station, int month, int day_of_month, int 
 }
 
 float SolarElevation(const StationTerms& station, const DayTerms& day, int hour) {
+  return SolarElevation(ElevationTermsOf(station, day), hour);
+}
+
+// Subtle: out of line, as MixingLineTermsOf, so that the terms are always
+// made from the stored 32-bit values.
+[[gnu::noinline]] ElevationTerms ElevationTermsOf(const StationTerms& station, const DayTerms& day) {
+  return {D(day.solar_noon), D(station.angle_shift), D(day.cos_declination), D(station.cos_latitude),
+          D(station.sin_latitude) * D(day.sin_declination)};
+}
+
+float SolarElevation(const ElevationTerms& terms, int hour) {
   const float hour_angle =
-      static_cast<float>(((D(static_cast<float>(hour)) - D(day.solar_noon)) * D(kDegreesPerHour) +
-                          D(station.angle_shift)) /
+      static_cast<float>(((D(static_cast<float>(hour)) - terms.solar_noon) * D(kDegreesPerHour) + terms.angle_shift) /
                          D(kDegreesPerRadian));
-  const float sin_elevation = static_cast<float>(std::cos(D(hour_angle)) * D(day.cos_declination) *
-                                                     D(station.cos_latitude) +
-                                                 D(station.sin_latitude) * D(day.sin_declination));
+  const float sin_elevation =
+      static_cast<float>(std::cos(D(hour_angle)) * terms.cos_declination * terms.cos_latitude + terms.sines);
   // The arc sine written as an arc tangent.
   return static_cast<float>(
       std::atan2(D(sin_elevation),

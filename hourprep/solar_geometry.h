@@ -48,4 +48,21 @@ DayTerms SetUpDay(const StationTerms& station, int month, int day_of_month, int 
 // Solar elevation in degrees at hour `hour` of local standard time.
 float SolarElevation(const StationTerms& station, const DayTerms& day, int hour);
 
+// What the solar elevation takes from the station and the day, converted
+// once a day: each term is the double that its formula evaluates for it
+// (the last one the product of the two sines), so an elevation from these
+// terms is the same elevation.
+struct ElevationTerms {
+  double solar_noon = 0.0;
+  double angle_shift = 0.0;
+  double cos_declination = 0.0;
+  double cos_latitude = 0.0;
+  double sines = 0.0;  // sine of the latitude times sine of the declination
+};
+
+ElevationTerms ElevationTermsOf(const StationTerms& station, const DayTerms& day);
+
+// SolarElevation from those terms.
+float SolarElevation(const ElevationTerms& terms, int hour);
+
 }  // namespace hourprep

@@ -3,6 +3,7 @@
 #include "hourprep/stability.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 
 namespace hourprep {
@@ -40,6 +41,8 @@ bool IsOvercastLowCeiling(int cloud_cover, int ceiling_height) {
   return cloud_cover == kOvercast && ceiling_height < kLowCeiling;
 }
 
+bool CeilingCounts(int cloud_cover) { return cloud_cover > kMaxClearDayCover; }
+
 bool IsDaytime(const DayTerms& day, int hour) {
   if (hour == 0) return false;
   // Subtle: both comparisons are strict and made between the hour as a
@@ -72,12 +75,23 @@ int DaytimeIndex(int insolation_class, int cloud_cover, int ceiling_height) {
 
 int NightIndex(int cloud_cover) { return cloud_cover <= kMaxClearNightCover ? -2 : -1; }
 
-int NetRadiationIndex(const StationTerms& station, const DayTerms& day,
-                      const StabilityInputs& inputs) {
+namespace {
+
+// The index with the elevation from `elevation` (station and day terms, or
+// the day's elevation terms).
+template <typename Terms>
+int IndexOfHour(const Terms& elevation, const DayTerms& day, const StabilityInputs& inputs) {
   if (IsOvercastLowCeiling(inputs.cloud_cover, inputs.ceiling_height)) return 0;
   if (!IsDaytime(day, inputs.hour)) return NightIndex(inputs.cloud_cover);
-  const float elevation = SolarElevation(station, day, inputs.hour);
-  return DaytimeIndex(InsolationClass(elevation), inputs.cloud_cover, inputs.ceiling_height);
+  return DaytimeIndex(InsolationClass(SolarElevation(elevation, inputs.hour)), inputs.cloud_cover,
+                      inputs.ceiling_height);
+}
+
+}  // namespace
+
+int NetRadiationIndex(const StationTerms& station, const DayTerms& day,
+                      const StabilityInputs& inputs) {
+  return IndexOfHour(ElevationTermsOf(station, day), day, inputs);
 }
 
 int WindSpeedClass(int wind_speed_knots) {
@@ -89,7 +103,10 @@ int WindSpeedClass(int wind_speed_knots) {
 int TableCategory(int wind_speed_class, int net_radiation_index) {
   const auto row = static_cast<std::size_t>(wind_speed_class - 1);
   const auto column = static_cast<std::size_t>(net_radiation_index + 2);
-  return kStabilityTable.at(row).at(column);
+  // Both are in the table's range by construction (WindSpeedClass and the
+  // index functions), so the lookup is checked only in a debug build.
+  assert(row < kStabilityTable.size() && column < kStabilityTable[row].size());
+  return kStabilityTable[row][column];
 }
 
 int LimitCategory(int category, int loop_day, int loop_hour, StabilityState& state) {
@@ -105,7 +122,12 @@ int LimitCategory(int category, int loop_day, int loop_hour, StabilityState& sta
 
 int ClassifyHour(const StationTerms& station, const DayTerms& day, const StabilityInputs& inputs,
                  int loop_day, int loop_hour, StabilityState& state) {
-  const int index = NetRadiationIndex(station, day, inputs);
+  return ClassifyHour(ElevationTermsOf(station, day), day, inputs, loop_day, loop_hour, state);
+}
+
+int ClassifyHour(const ElevationTerms& elevation, const DayTerms& day, const StabilityInputs& inputs,
+                 int loop_day, int loop_hour, StabilityState& state) {
+  const int index = IndexOfHour(elevation, day, inputs);
   const int category = TableCategory(WindSpeedClass(inputs.wind_speed_knots), index);
   return LimitCategory(category, loop_day, loop_hour, state);
 }

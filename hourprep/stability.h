@@ -23,6 +23,11 @@ struct StabilityInputs {
 // Cover 10 under a ceiling below 7,000 feet: index 0 by day and by night.
 bool IsOvercastLowCeiling(int cloud_cover, int ceiling_height);
 
+// Whether the ceiling enters the index at all: only under a cover of more
+// than 5 tenths (the overcast rule and the index of a cloudy day). Under
+// less cover NetRadiationIndex gives the same index whatever the ceiling.
+bool CeilingCounts(int cloud_cover);
+
 // Day only strictly between sunrise and sunset; hour 0 (the 24th hour) is
 // always night.
 bool IsDaytime(const DayTerms& day, int hour);
@@ -56,6 +61,9 @@ int LimitCategory(int category, int loop_day, int loop_hour, StabilityState& sta
 
 // `KST` of the hour: index, table, limit.
 int ClassifyHour(const StationTerms& station, const DayTerms& day, const StabilityInputs& inputs,
+                 int loop_day, int loop_hour, StabilityState& state);
+// The same with the day's elevation terms ready (see ElevationTerms).
+int ClassifyHour(const ElevationTerms& elevation, const DayTerms& day, const StabilityInputs& inputs,
                  int loop_day, int loop_hour, StabilityState& state);
 
 }  // namespace hourprep

@@ -38,52 +38,21 @@ std::string_view Columns(std::string_view line, std::size_t first, std::size_t w
 
 char Column(std::string_view line, std::size_t column) { return column <= line.size() ? line[column - 1] : ' '; }
 
-// Columns up to the cloud cover's, the last one read.
-constexpr std::size_t kCardColumns = 79;
-
-}  // namespace
-
-bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record) {
-  return ParseSurfaceRecord(line, line.find(',') != std::string_view::npos, record);
-}
-
-namespace {
-
-bool DecodeUsualCard(const char* card, SurfaceRecord& record);
-
-}  // namespace
-
-namespace {
-
-// The card as unpakr writes it: the station and date fields zero-filled,
-// wind and temperature blanks and digits. Decoded straight into `record`;
-// false, with `record` untouched, for any other card.
-bool DecodeUsualCard(const char* card, SurfaceRecord& record) {
-  std::int32_t wind_direction = 0;
-  std::int32_t wind_speed = 0;
-  std::int32_t temperature = 0;
-  if (!common::EightDigits(card) || !common::EightDigits(card + 5) ||
-      !common::ParseBlankLedColumns<2>(card + 38, wind_direction) ||
-      !common::ParseBlankLedColumns<2>(card + 40, wind_speed) ||
-      !common::ParseBlankLedColumns<3>(card + 46, temperature))
-    return false;
-  common::TakeStationAndDate(card, record);
-  record.ceiling = {card[13], card[14], card[15]};
-  record.wind_direction = wind_direction;
-  record.wind_speed = wind_speed;
-  record.temperature = temperature;
-  record.cloud_cover = card[78];
-  return true;
-}
-
 // Any other card: a comma, a short line, or fields of other text. Kept out
 // of line, so that the usual card's decoding stays small.
 [[gnu::noinline]] void ParseOtherSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& record);
 
 }  // namespace
 
+bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record) {
+  if (line.size() >= card_detail::kCardColumns && card_detail::DecodeUsualCard(line.data(), record)) return true;
+  ParseOtherSurfaceRecord(line, line.find(',') != std::string_view::npos, record);
+  return true;
+}
+
 bool ParseSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& record) {
-  if (!comma && line.size() >= kCardColumns && DecodeUsualCard(line.data(), record)) return true;
+  if (!comma && line.size() >= card_detail::kCardColumns && card_detail::DecodeUsualCard(line.data(), record))
+    return true;
   ParseOtherSurfaceRecord(line, comma, record);
   return true;
 }
@@ -104,7 +73,7 @@ void ParseOtherSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& r
         &read.temperature, std::span<char>(&read.cloud_cover, 1),
     };
     common::ParseRecords(CardLayout(), line, [] { return std::optional<std::string_view>(); }, targets);
-  } else if (line.size() >= kCardColumns) {
+  } else if (line.size() >= card_detail::kCardColumns) {
     // The usual card: every column present, each field decoded where it
     // stands.
     const char* card = line.data();
@@ -137,16 +106,11 @@ void ParseOtherSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& r
 
 }  // namespace
 
-bool ReadSurfaceRecord(common::Runtime& runtime, int unit, SurfaceRecord& record, common::AtEnd at_end) {
-  std::optional<std::string_view> line = runtime.ReadLine(unit, at_end);
-  if (!line) return false;
-  // Subtle: a comma counts only inside a numeric field, and the usual
-  // card's numeric fields are blanks and digits; so a comma elsewhere on
-  // it (in the skipped columns or a character field) changes nothing, and
-  // the line is not searched for one first.
-  if (line->size() >= kCardColumns && DecodeUsualCard(line->data(), record)) return true;
+// Out of line: the hour loop inlines the usual card's reading only.
+[[gnu::noinline]] void ReadOtherSurfaceRecord(common::Runtime& runtime, int unit, std::string_view line,
+                                              SurfaceRecord& record) {
   try {
-    return ParseSurfaceRecord(*line, line->find(',') != std::string_view::npos, record);
+    ParseOtherSurfaceRecord(line, line.find(',') != std::string_view::npos, record);
   } catch (const common::ConversionError& error) {
     throw common::RunTimeError(error.number(), common::Statement::kRead, runtime.FileName(unit));
   }

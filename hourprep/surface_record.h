@@ -4,26 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "common/layout.h"
 #include "common/runtime.h"
+#include "hourprep/card_decoder.h"
 
 namespace hourprep {
-
-// The columns hourprep takes from one card image.
-struct SurfaceRecord {
-  std::int32_t station = 0;         // columns 1-5
-  std::int32_t year = 0;            // 6-7, two digits
-  std::int32_t month = 0;           // 8-9
-  std::int32_t day = 0;             // 10-11, day of the month
-  std::int32_t hour = 0;            // 12-13, 00 to 23
-  std::array<char, 3> ceiling{' ', ' ', ' '};  // 14-16, hundreds of feet, "-" unlimited
-  std::int32_t wind_direction = 0;  // 39-40, tens of degrees, 0 calm
-  std::int32_t wind_speed = 0;      // 41-42, knots
-  std::int32_t temperature = 0;     // 47-49, degrees Fahrenheit
-  char cloud_cover = ' ';           // 79, tenths, "-" ten tenths
-};
 
 // Takes the fields of one card image, cut at its line end. Throws
 // common::ConversionError for a field that does not convert.
@@ -31,10 +19,21 @@ bool ParseSurfaceRecord(std::string_view line, SurfaceRecord& record);
 // The same for a line known to hold a comma (`comma`) or none.
 bool ParseSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& record);
 
-// Reads the next card image of `unit`. Returns false at end of file when
-// `at_end` is kBranch.
-bool ReadSurfaceRecord(common::Runtime& runtime, int unit, SurfaceRecord& record,
-                       common::AtEnd at_end = common::AtEnd::kError);
+// Any card that the usual card's decoding leaves: the fields by the rules,
+// a field that does not convert reported as the READ's error.
+void ReadOtherSurfaceRecord(common::Runtime& runtime, int unit, std::string_view line, SurfaceRecord& record);
+
+// Reads the next card image of `unit`, with `memory` of the cards read
+// before on it. Returns false at end of file when `at_end` is kBranch.
+[[gnu::always_inline]] inline bool ReadSurfaceRecord(common::Runtime& runtime, int unit, SurfaceRecord& record,
+                                                   CardMemory& memory, common::AtEnd at_end = common::AtEnd::kError) {
+  std::optional<std::string_view> line = runtime.ReadLine(unit, at_end);
+  if (!line) return false;
+  if (line->size() >= card_detail::kCardColumns && card_detail::DecodeCard(line->data(), record, memory)) [[likely]]
+    return true;
+  ReadOtherSurfaceRecord(runtime, unit, *line, record);
+  return true;
+}
 
 // Cloud cover in tenths from the column-79 character: "0" to "9" give 0 to
 // 9 and "-" gives 10. Any other character (a blank included) is not

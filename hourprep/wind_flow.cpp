@@ -57,11 +57,16 @@ float RandomisedFlowVector(float flow_vector, int digit) {
 
 HourWind ConvertHour(int temperature, int wind_speed, int wind_direction, int loop_day,
                      int loop_hour, WindState& state) {
+  return ConvertHourWithDigit(temperature, wind_speed, wind_direction, RandomDigit(loop_day, loop_hour), state);
+}
+
+HourWind ConvertHourWithDigit(int temperature, int wind_speed, int wind_direction, int digit,
+                              WindState& state) {
   HourWind wind;
   wind.TEMP = Temperature(temperature);
   wind.SPEED = WindSpeed(wind_speed);
   wind.AFV = FlowVector(DirectionWithCarryOver(wind_direction, state));
-  wind.FVR = RandomisedFlowVector(wind.AFV, RandomDigit(loop_day, loop_hour));
+  wind.FVR = RandomisedFlowVector(wind.AFV, digit);
   return wind;
 }
 

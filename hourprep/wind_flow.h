@@ -40,5 +40,8 @@ float RandomisedFlowVector(float flow_vector, int digit);
 // `loop_day` (1..366).
 HourWind ConvertHour(int temperature, int wind_speed, int wind_direction, int loop_day,
                      int loop_hour, WindState& state);
+// The same with the hour's random digit already looked up.
+HourWind ConvertHourWithDigit(int temperature, int wind_speed, int wind_direction, int digit,
+                              WindState& state);
 
 }  // namespace hourprep
