@@ -253,9 +253,12 @@ std::optional<std::string_view> Unit::ReadOtherLine(bool* comma) {
     if (line_end != end) {
       read_pos_ = static_cast<std::size_t>(line_end + 1 - read_buffer_.get());
       std::string_view line(start, static_cast<std::size_t>(mark - start));
-      last_line_size_ = line.size() >= unit_detail::kShortestChecked && line.size() <= unit_detail::kLongestChecked
-                            ? line.size()
-                            : unit_detail::kNoLineSize;
+      if (line.size() >= unit_detail::kShortestChecked && line.size() <= unit_detail::kLongestChecked) {
+        last_line_size_ = line.size();
+        last_line_blocks_ = unit_detail::BlocksBeforeLast(line.size());
+      } else {
+        last_line_size_ = unit_detail::kNoLineSize;
+      }
       if (line.size() > kLineKept) return WithComma(line.substr(0, kLineKept), comma);
       if (comma != nullptr) *comma = has_comma;
       return line;

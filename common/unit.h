@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -183,6 +184,7 @@ class Unit : public ByteSource {
   // LineOfLastLength checks (kShortestChecked to kLongestChecked), else
   // kNoLineSize. Set only from a file's lines, never from the keyboard's.
   std::size_t last_line_size_ = unit_detail::kNoLineSize;
+  std::size_t last_line_blocks_ = 0;  // unit_detail::BlocksBeforeLast(last_line_size_)
   std::size_t read_pos_ = 0;
   std::size_t read_len_ = 0;
   bool os_end_ = false;
@@ -193,13 +195,18 @@ class Unit : public ByteSource {
 
 namespace unit_detail {
 
+// The sixteen-character blocks before the last one that IsPlainText tests
+// for a line of `count` (kShortestChecked to kLongestChecked) characters.
+constexpr std::size_t BlocksBeforeLast(std::size_t count) { return (count - 1) / 16; }
+
 // True when every one of the `count` (kShortestChecked to kLongestChecked)
 // characters at `text` is above CR and below 0x80, and (`kWithComma`) none
 // is a comma: then no LF or CR ends the line early. A line that fails is
 // not wrong, only left to the full scan. Every block is tested and the
-// answer taken once, reading nothing outside the characters.
+// answer taken once, reading nothing outside the characters. `blocks` is
+// BlocksBeforeLast(count).
 template <bool kWithComma>
-inline bool IsPlainText(const char* text, std::size_t count) {
+inline bool IsPlainText(const char* text, std::size_t count, std::size_t blocks) {
 #if defined(__GNUC__)
   // Sixteen bytes at a time: the compiler's vector extension, which both
   // GCC and Clang lower to the target's vector compares. Bytes from 0x80 on
@@ -211,10 +218,9 @@ inline bool IsPlainText(const char* text, std::size_t count) {
     if constexpr (kWithComma) return (block > '\r') & (block != ',');
     return block > '\r';
   };
-  // The last sixteen characters, then the (count - 1) / 16 blocks before
-  // them, unrolled.
+  // The last sixteen characters, then the blocks before them, unrolled.
   auto all = plain(text + count - 16);
-  switch ((count - 1) / 16) {
+  switch (blocks) {
     case 7: all &= plain(text + 96); [[fallthrough]];
     case 6: all &= plain(text + 80); [[fallthrough]];
     case 5: all &= plain(text + 64); [[fallthrough]];
@@ -222,13 +228,20 @@ inline bool IsPlainText(const char* text, std::size_t count) {
     case 3: all &= plain(text + 32); [[fallthrough]];
     case 2: all &= plain(text + 16); [[fallthrough]];
     case 1: all &= plain(text); [[fallthrough]];
-    default: break;
+    case 0: break;
+    default: __builtin_unreachable();
   }
+#if defined(__SSE2__)
+  // One byte mask of the sixteen lanes.
+  using Bytes = char __attribute__((vector_size(16)));
+  return __builtin_ia32_pmovmskb128(reinterpret_cast<Bytes>(all)) == 0xFFFF;
+#else
   std::uint64_t first = 0;
   std::uint64_t second = 0;
   std::memcpy(&first, &all, 8);
   std::memcpy(&second, reinterpret_cast<const char*>(&all) + 8, 8);
   return (first & second) == ~std::uint64_t{0};
+#endif
 #else
   for (std::size_t at = 0; at < count; ++at) {
     const auto c = static_cast<signed char>(text[at]);
@@ -248,8 +261,11 @@ inline std::optional<std::string_view> Unit::LineOfLastLength() {
   const std::size_t size = last_line_size_;
   if (read_len_ - read_pos_ <= size + 1) return std::nullopt;
   const char* const start = read_buffer_.get() + read_pos_;
-  const std::size_t ending = start[size] == '\r' && start[size + 1] == '\n' ? 2 : start[size] == '\n' ? 1 : 0;
-  if (ending == 0 || !unit_detail::IsPlainText<kWithComma>(start, size)) return std::nullopt;
+  std::uint16_t line_end = 0;
+  std::memcpy(&line_end, start + size, sizeof line_end);
+  constexpr std::uint16_t kCrLf = std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A;
+  const std::size_t ending = line_end == kCrLf ? 2 : start[size] == '\n' ? 1 : 0;
+  if (ending == 0 || !unit_detail::IsPlainText<kWithComma>(start, size, last_line_blocks_)) return std::nullopt;
   read_pos_ += size + ending;
   return std::string_view(start, size);
 }

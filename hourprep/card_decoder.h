@@ -80,30 +80,23 @@ inline std::uint32_t Pair(const char* text) {
   return static_cast<unsigned char>(text[0]) | static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8;
 }
 
-// The wind and temperature fields of a card whose every column is present.
-struct WindAndTemperature {
-  std::int32_t wind_direction = 0;
-  std::int32_t wind_speed = 0;
-  std::int32_t temperature = 0;
-};
-
-// Those fields when they are blanks and digits.
-[[gnu::always_inline]] inline bool DecodeWindAndTemperature(const char* card, WindAndTemperature& fields) {
-  if (!TwoDigitPairs(card + 38, fields.wind_direction, fields.wind_speed) &&
-      (!common::ParseBlankLedColumns<2>(card + 38, fields.wind_direction) ||
-       !common::ParseBlankLedColumns<2>(card + 40, fields.wind_speed)))
+// The wind and temperature fields of a card whose every column is present,
+// when they are blanks and digits. `wind_direction` may be set when the
+// answer is false.
+[[gnu::always_inline]] inline bool DecodeWindAndTemperature(const char* card, std::int32_t& wind_direction,
+                                                            std::int32_t& wind_speed, std::int32_t& temperature) {
+  if (!TwoDigitPairs(card + 38, wind_direction, wind_speed) &&
+      (!common::ParseBlankLedColumns<2>(card + 38, wind_direction) ||
+       !common::ParseBlankLedColumns<2>(card + 40, wind_speed)))
     return false;
   // The usual temperature: a blank, then two digits.
-  if (card[46] == ' ' && TwoDigits(Pair(card + 47), fields.temperature)) return true;
-  return common::ParseBlankLedColumns<3>(card + 46, fields.temperature);
+  if (card[46] == ' ' && TwoDigits(Pair(card + 47), temperature)) return true;
+  return common::ParseBlankLedColumns<3>(card + 46, temperature);
 }
 
-// The fields from the ceiling's columns on, once the card is known to be usual.
-inline void TakeFromCeilingOn(const char* card, const WindAndTemperature& fields, SurfaceRecord& record) {
+// The character fields from the ceiling's columns on.
+inline void TakeCharacterFields(const char* card, SurfaceRecord& record) {
   record.ceiling = {card[13], card[14], card[15]};
-  record.wind_direction = fields.wind_direction;
-  record.wind_speed = fields.wind_speed;
-  record.temperature = fields.temperature;
   record.cloud_cover = card[78];
 }
 
@@ -117,16 +110,22 @@ inline void TakeFromCeilingOn(const char* card, const WindAndTemperature& fields
 // not be searched for one.
 [[gnu::always_inline]] inline bool DecodeUsualCard(const char* card, SurfaceRecord& record) {
   if (!common::EightDigits(card) || !common::EightDigits(card + 5)) return false;
-  WindAndTemperature fields;
-  if (!DecodeWindAndTemperature(card, fields)) return false;
+  std::int32_t wind_direction = 0;
+  std::int32_t wind_speed = 0;
+  std::int32_t temperature = 0;
+  if (!DecodeWindAndTemperature(card, wind_direction, wind_speed, temperature)) return false;
   common::TakeStationAndDate(card, record);
-  TakeFromCeilingOn(card, fields, record);
+  record.wind_direction = wind_direction;
+  record.wind_speed = wind_speed;
+  record.temperature = temperature;
+  TakeCharacterFields(card, record);
   return true;
 }
 
 // The same, with the station and date of the card before taken from
 // `memory` when columns 1 to 11 are those of that card, and remembered
-// otherwise.
+// otherwise. Unlike DecodeUsualCard, false may leave some of the card's
+// fields in `record`: the caller then decodes the card in full.
 [[gnu::always_inline]] inline bool DecodeCard(const char* card, SurfaceRecord& record, CardMemory& memory) {
   std::uint64_t station_columns = 0;
   std::uint64_t date_columns = 0;
@@ -137,16 +136,14 @@ inline void TakeFromCeilingOn(const char* card, const WindAndTemperature& fields
     if (station_columns == memory.station_columns && (date_columns & kSixColumns) == memory.date_columns) {
       // Columns 1 to 11 are digits, as on the card remembered: the hour's
       // two columns and the rest decide.
-      std::int32_t hour = 0;
-      WindAndTemperature fields;
-      if (!TwoDigits(static_cast<std::uint32_t>(date_columns >> 48), hour) || !DecodeWindAndTemperature(card, fields))
+      if (!TwoDigits(static_cast<std::uint32_t>(date_columns >> 48), record.hour) ||
+          !DecodeWindAndTemperature(card, record.wind_direction, record.wind_speed, record.temperature))
         return false;
       record.station = memory.station;
       record.year = memory.year;
       record.month = memory.month;
       record.day = memory.day;
-      record.hour = hour;
-      TakeFromCeilingOn(card, fields, record);
+      TakeCharacterFields(card, record);
       return true;
     }
     date_columns &= kSixColumns;

@@ -107,7 +107,7 @@ float SolarElevation(const StationTerms& station, const DayTerms& day, int hour)
           D(station.sin_latitude) * D(day.sin_declination)};
 }
 
-float SolarElevation(const ElevationTerms& terms, int hour) {
+[[gnu::noinline]] float SolarElevation(const ElevationTerms& terms, int hour) {
   const float hour_angle =
       static_cast<float>(((D(static_cast<float>(hour)) - terms.solar_noon) * D(kDegreesPerHour) + terms.angle_shift) /
                          D(kDegreesPerRadian));
