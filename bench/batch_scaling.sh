@@ -2,7 +2,8 @@
 # 1,000 station-years (the sample year under 1,000 ids) in one metprep batch
 # on 1, 2, 4, 8 and all cores, against the same 1,000 as hourprep processes
 # from a shell: one after another, and side by side on all cores (xargs -P).
-# Prints the median wall time of REPEAT runs of each and the speed-up.
+# Prints the median wall time of each over REPEAT paired rounds and the
+# speed-ups, each the median of the rounds' own ratios.
 #
 # Usage: bench/batch_scaling.sh [BUILD] [REPEAT]
 set -euo pipefail
@@ -21,19 +22,17 @@ cp "$root/examples/sample_1989.mh" "$work/s.mh"
   for i in $(seq 1 $rows); do echo "y$i,1989,5,,,,s.cd144,s.mh,,,"; done
 } > "$work/manifest.csv"
 
-# Median of REPEAT wall times of a command, in seconds.
-median_time() {
-  local times=()
-  for _ in $(seq "$repeat"); do
-    rm -rf "$work/out" && mkdir -p "$work/out"
-    local start end
-    start=$(date +%s.%N)
-    "$@" > /dev/null
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc)")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+# Wall time of one run of a command, in seconds, into a fresh output folder.
+time_once() {
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  local start end
+  start=$(date +%s.%N)
+  "$@" > /dev/null
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc
 }
+
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 loop_one_by_one() {
   for i in $(seq 1 $rows); do "$build/bin/hourprep" "$work/s.cd144" "$work/s.mh" "$work/out/$i.met"; done
@@ -42,18 +41,38 @@ loop_side_by_side() {
   seq 1 $rows | xargs -P "$cores" -I{} "$build/bin/hourprep" "$work/s.cd144" "$work/s.mh" "$work/out/{}.met"
 }
 
-echo "$rows station-years, $cores cores, median of $repeat runs"
-one=""
-printf '%-36s %9s %9s\n' "run" "seconds" "speed-up"
+# Paired runs: every round runs each configuration once, one after another,
+# so that the machine's load drifts over all of them alike; each speed-up is
+# the median of the rounds' own ratios.
+configs=()
 for n in 1 2 4 8 "$cores"; do
   [ "$n" -gt "$cores" ] && continue
-  t=$(median_time "$build/bin/metprep" batch "$work/manifest.csv" -o "$work/out" -j "$n")
-  [ -z "$one" ] && one=$t
-  printf '%-36s %9.3f %9.2f\n' "metprep batch -j $n" "$t" "$(echo "$one / $t" | bc -l)"
+  case " ${configs[*]} " in *" $n "*) continue ;; esac
+  configs+=("$n")
 done
-all=$t
-t=$(median_time loop_one_by_one)
-printf '%-36s %9.3f %9.2f\n' "shell loop of hourprep, one by one" "$t" "$(echo "$one / $t" | bc -l)"
-t=$(median_time loop_side_by_side)
-printf '%-36s %9.3f %9.2f\n' "hourprep processes, xargs -P $cores" "$t" "$(echo "$one / $t" | bc -l)"
-printf 'batch on all cores is %.2f times faster than the hourprep processes on all cores\n' "$(echo "$t / $all" | bc -l)"
+declare -A times
+for round in $(seq "$repeat"); do
+  for n in "${configs[@]}"; do
+    times[$n]+="$(time_once "$build/bin/metprep" batch "$work/manifest.csv" -o "$work/out" -j "$n") "
+  done
+  times[loop]+="$(time_once loop_one_by_one) "
+  times[xargs]+="$(time_once loop_side_by_side) "
+done
+
+# The median of the per-round ratios a/b of two configurations.
+ratio() {
+  local -a a=(${times[$1]}) b=(${times[$2]})
+  for i in "${!a[@]}"; do echo "${a[$i]} / ${b[$i]}" | bc -l; done | median
+}
+seconds() { printf '%s\n' ${times[$1]} | median; }
+
+echo "$rows station-years, $cores cores, medians of $repeat paired rounds"
+printf '%-36s %9s %9s\n' "run" "seconds" "speed-up"
+for n in "${configs[@]}"; do
+  printf '%-36s %9.3f %9.2f\n' "metprep batch -j $n" "$(seconds "$n")" "$(ratio 1 "$n")"
+done
+printf '%-36s %9.3f %9.2f\n' "shell loop of hourprep, one by one" "$(seconds loop)" "$(ratio 1 loop)"
+printf '%-36s %9.3f %9.2f\n' "hourprep processes, xargs -P $cores" "$(seconds xargs)" "$(ratio 1 xargs)"
+all=${configs[-1]}
+printf 'batch on all cores: %.2f times faster than the shell loop, %.2f times faster than the hourprep processes on all cores\n' \
+  "$(ratio loop "$all")" "$(ratio xargs "$all")"
