@@ -31,6 +31,9 @@ namespace {
 
 using metcore::ExitCode;
 
+// A met file of 366 daily records and its header, with room to spare.
+constexpr std::size_t kMetFileRoom = 300 * 1024;
+
 // A read-only stream over text that outlives it, for an input file that is
 // already in memory.
 class TextBuffer : public std::streambuf {
@@ -143,7 +146,11 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
   std::istringstream keyboard;
   std::ostringstream screen;
   std::ostringstream errors;
-  std::ostringstream met;
+  // Room for a leap year's met file from the start, so that it is never
+  // copied as it grows.
+  std::string met_room;
+  met_room.reserve(kMetFileRoom);
+  std::ostringstream met(std::move(met_room));
   TextBuffer cards_buffer(cards.text);
   TextBuffer mixing_buffer(mixing.text);
   std::istream cards_in(&cards_buffer);
