@@ -247,8 +247,7 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
         const std::size_t count = counts[q][f][o];
         result.origin_counts[f][o] += count;
         if (!kCounted[f]) continue;
-        for (std::size_t i = 0; i < count; ++i)
-          result.completeness.Count(kCompletenessField[f], q, static_cast<Origin>(o));
+        result.completeness.Count(kCompletenessField[f], q, static_cast<Origin>(o), count);
       }
     }
   }

@@ -20,9 +20,9 @@ std::string_view FieldName(Field field) {
   return "temperature";
 }
 
-void Completeness::Count(Field field, int quarter, Origin origin) {
+void Completeness::Count(Field field, int quarter, Origin origin, std::size_t values) {
   if (quarter < 0 || quarter > 3) return;
-  ++counts_[Index(field)][static_cast<std::size_t>(quarter)][Index(origin)];
+  counts_[Index(field)][static_cast<std::size_t>(quarter)][Index(origin)] += values;
 }
 
 std::size_t Completeness::Of(Field field, int quarter, Origin origin) const {

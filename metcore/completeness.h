@@ -26,7 +26,7 @@ inline constexpr double kDefaultMinComplete = 0.90;
 // January to March).
 class Completeness {
  public:
-  void Count(Field field, int quarter, Origin origin);
+  void Count(Field field, int quarter, Origin origin, std::size_t values = 1);
 
   std::size_t Total(Field field, int quarter) const;
   std::size_t Counted(Field field, int quarter) const;  // those that count
