@@ -73,7 +73,8 @@ Unit& Runtime::Bind(int number, bool for_write, bool formatted) {
   for (const MemoryFile& file : memory_files_) {
     if (file.name != name) continue;
     auto unit = std::make_unique<Unit>(screen_, number, name, kind, -1, false);
-    unit->UseStreams(file.in, file.out);
+    if (file.out != nullptr) unit->UseStreams(nullptr, file.out);
+    else unit->UseText(file.text);
     slots_.push_back(std::move(unit));
     return *slots_.back();
   }

@@ -93,13 +93,16 @@ class Runtime {
   // text and the file would be written into each other.
   void GuardStandardStreams() { guard_standard_streams_ = true; }
 
-  // The file named `name`, when a unit is bound to it, is these streams in
-  // memory instead of a file on disk: `in` is read (null: an empty file),
-  // `out` written, unbuffered, and its bytes are the file's as it would be
-  // on disk. For runs in-process that read their inputs once and write
-  // their outputs whole. The streams must outlive the run.
-  void BindInMemory(std::string name, std::istream* in, std::ostream* out) {
-    memory_files_.push_back(MemoryFile{std::move(name), in, out});
+  // The file named `name`, when a unit is bound to it, is in memory
+  // instead of on disk: read from `text` where it stands, or written to
+  // `out`, unbuffered, byte for byte as it would be on disk. For runs
+  // in-process that read their inputs once and write their outputs whole.
+  // The text and the stream must outlive the run.
+  void ReadFromMemory(std::string name, std::string_view text) {
+    memory_files_.push_back(MemoryFile{std::move(name), text, nullptr});
+  }
+  void WriteToMemory(std::string name, std::ostream* out) {
+    memory_files_.push_back(MemoryFile{std::move(name), {}, out});
   }
 
  private:
@@ -119,7 +122,7 @@ class Runtime {
   bool guard_standard_streams_ = false;
   struct MemoryFile {
     std::string name;
-    std::istream* in;
+    std::string_view text;  // read, when `out` is null
     std::ostream* out;
   };
   std::vector<MemoryFile> memory_files_;

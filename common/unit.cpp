@@ -234,8 +234,8 @@ std::optional<std::string_view> Unit::ReadOtherLine(bool* comma) {
     // The whole line is in the buffer, and is handed out where it stands
     // (valid until the next read on this unit). One scan finds its end, a
     // CR that cuts it, and any comma before them.
-    const char* const start = read_buffer_.get() + read_pos_;
-    const char* const end = read_buffer_.get() + read_len_;
+    const char* const start = read_data_ + read_pos_;
+    const char* const end = read_data_ + read_len_;
     const char* mark = FindLineMark(start, end);
     bool has_comma = false;
     while (mark != end && *mark == ',') {
@@ -251,7 +251,7 @@ std::optional<std::string_view> Unit::ReadOtherLine(bool* comma) {
       line_end = found != nullptr ? static_cast<const char*>(found) : end;
     }
     if (line_end != end) {
-      read_pos_ = static_cast<std::size_t>(line_end + 1 - read_buffer_.get());
+      read_pos_ = static_cast<std::size_t>(line_end + 1 - read_data_);
       std::string_view line(start, static_cast<std::size_t>(mark - start));
       if (line.size() >= unit_detail::kShortestChecked && line.size() <= unit_detail::kLongestChecked) {
         last_line_size_ = line.size();
@@ -271,7 +271,7 @@ std::optional<std::string_view> Unit::ReadOtherLine(bool* comma) {
     pending_ = false;
     return WithComma(screen_.ReadKeyboardLine(line_, name_), comma);
   }
-  if (fd_ < 0 && in_ == nullptr) return WithComma(std::nullopt, comma);
+  if (fd_ < 0 && in_ == nullptr && !has_text_) return WithComma(std::nullopt, comma);
   return WithComma(ReadLineAcrossFills(), comma);
 }
 
@@ -283,7 +283,7 @@ std::optional<std::string_view> Unit::ReadLineAcrossFills() {
   bool cut = false;  // a CR or LF has ended the visible part of the line
   for (;;) {
     if (read_pos_ == read_len_ && !Fill()) break;
-    const char* start = read_buffer_.get() + read_pos_;
+    const char* start = read_data_ + read_pos_;
     std::size_t available = read_len_ - read_pos_;
     const void* found = std::memchr(start, '\n', available);
     std::size_t count = found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
@@ -309,11 +309,27 @@ std::optional<std::string_view> Unit::ReadLineAcrossFills() {
 }
 
 bool Unit::Fill() {
-  if (os_end_ || (fd_ < 0 && in_ == nullptr)) return false;
+  if (os_end_ || (fd_ < 0 && in_ == nullptr && !has_text_)) return false;
+  if (text_.size() > kScanPadding) {
+    // All but the text's last bytes where they stand: the bytes after the
+    // stretch are the text's own, there to be looked at by the line scan.
+    read_data_ = text_.data();
+    read_pos_ = 0;
+    read_len_ = text_.size() - kScanPadding;
+    text_.remove_prefix(read_len_);
+    position_ += static_cast<off_t>(read_len_);
+    return true;
+  }
   // Allocated without being cleared: only what a read fills is looked at.
   if (!read_buffer_) read_buffer_.reset(new char[kReadChunk + kScanPadding]);
+  read_data_ = read_buffer_.get();
   std::int64_t count = 0;
-  if (in_ != nullptr) {
+  if (has_text_) {
+    // The text's last bytes, with zero bytes after them.
+    count = static_cast<std::int64_t>(text_.size());
+    if (!text_.empty()) std::memcpy(read_buffer_.get(), text_.data(), text_.size());
+    text_ = {};
+  } else if (in_ != nullptr) {
     count = in_->rdbuf()->sgetn(read_buffer_.get(), static_cast<std::streamsize>(kReadChunk));
   } else {
     for (;;) {
@@ -339,7 +355,7 @@ bool Unit::Fill() {
 
 int Unit::Next() {
   if (read_pos_ == read_len_ && !Fill()) return -1;
-  return static_cast<unsigned char>(read_buffer_[read_pos_++]);
+  return static_cast<unsigned char>(read_data_[read_pos_++]);
 }
 
 std::size_t Unit::Take(std::byte* to, std::size_t n) {
@@ -347,7 +363,7 @@ std::size_t Unit::Take(std::byte* to, std::size_t n) {
   while (taken < n) {
     if (read_pos_ == read_len_ && !Fill()) break;
     std::size_t count = std::min(n - taken, read_len_ - read_pos_);
-    if (to != nullptr) std::memcpy(to + taken, read_buffer_.get() + read_pos_, count);
+    if (to != nullptr) std::memcpy(to + taken, read_data_ + read_pos_, count);
     read_pos_ += count;
     taken += count;
   }

@@ -55,6 +55,9 @@ class Unit : public ByteSource {
   // (USER is CON) or the file name.
   const std::string& key() const { return key_.empty() ? name_ : key_; }
   void SetKey(std::string key) { key_ = std::move(key); }
+  // Reads the unit's file from `text` where it stands instead of from a
+  // handle; the text must outlive the unit.
+  void UseText(std::string_view text) { text_ = text; has_text_ = true; }
   // Puts the unit on the console's streams instead of a handle: `in` is
   // read (null: nothing to read), `out` written.
   void UseStreams(std::istream* in, std::ostream* out) {
@@ -180,6 +183,11 @@ class Unit : public ByteSource {
   std::string segments_;       // an unformatted record with its segment bytes, as written
 
   std::unique_ptr<char[]> read_buffer_;  // data, then zero bytes for the line scan
+  // What is read: the read buffer, or a stretch of `text_` where it stands
+  // (its bytes after the stretch readable, as the line scan needs).
+  const char* read_data_ = nullptr;
+  std::string_view text_;   // the rest of a file read in place
+  bool has_text_ = false;
   // The size of the last line scanned in the buffer when it is one that
   // LineOfLastLength checks (kShortestChecked to kLongestChecked), else
   // kNoLineSize. Set only from a file's lines, never from the keyboard's.
@@ -260,7 +268,7 @@ inline std::optional<std::string_view> Unit::LineOfLastLength() {
   // that reads the keyboard never sets it.
   const std::size_t size = last_line_size_;
   if (read_len_ - read_pos_ <= size + 1) return std::nullopt;
-  const char* const start = read_buffer_.get() + read_pos_;
+  const char* const start = read_data_ + read_pos_;
   std::uint16_t line_end = 0;
   std::memcpy(&line_end, start + size, sizeof line_end);
   constexpr std::uint16_t kCrLf = std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A;

@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <istream>
-#include <streambuf>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -33,16 +31,6 @@ using metcore::ExitCode;
 
 // A met file of 366 daily records and its header, with room to spare.
 constexpr std::size_t kMetFileRoom = 300 * 1024;
-
-// A read-only stream over text that outlives it, for an input file that is
-// already in memory.
-class TextBuffer : public std::streambuf {
- public:
-  explicit TextBuffer(std::string_view text) {
-    char* const start = const_cast<char*>(text.data());  // only ever read
-    setg(start, start, start + text.size());
-  }
-};
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first {};
@@ -151,15 +139,11 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
   std::string met_room;
   met_room.reserve(kMetFileRoom);
   std::ostringstream met(std::move(met_room));
-  TextBuffer cards_buffer(cards.text);
-  TextBuffer mixing_buffer(mixing.text);
-  std::istream cards_in(&cards_buffer);
-  std::istream mixing_in(&mixing_buffer);
   common::Runtime runtime(common::Console{keyboard, screen, errors},
                           {options.cards_path, options.mixing_path, options.met_path}, common::DeviceSet::kNone);
-  runtime.BindInMemory(options.cards_path, &cards_in, nullptr);
-  runtime.BindInMemory(options.mixing_path, &mixing_in, nullptr);
-  runtime.BindInMemory(options.met_path, nullptr, &met);
+  runtime.ReadFromMemory(options.cards_path, cards.text);
+  runtime.ReadFromMemory(options.mixing_path, mixing.text);
+  runtime.WriteToMemory(options.met_path, &met);
   hourprep::RunState state;
   HourRecorder recorder(check::FourDigitYear(checked.two_digit_year), !options.trace_path.empty());
   state.observer = &recorder;

@@ -276,6 +276,36 @@ TEST(DiskFiles, OutputFileUntouchedUntilItsFirstWrite) {
   EXPECT_EQ(ReadFile(dir.File("out")), "old");
 }
 
+// A file read in place from memory gives the lines, commas and end that the
+// same bytes on disk give: around the text's last bytes (read apart from the
+// rest), lines of the last line's length, lone CRs and a last line without
+// its end.
+TEST(MemoryFiles, ReadTheLinesTheSameBytesOnDiskGive) {
+  const std::string card(79, '7');
+  std::string year;
+  for (int i = 0; i < 300; ++i) year += card + (i % 7 == 3 ? "\n" : "\r\n");
+  const std::string texts[] = {
+      "", "a", "one\r\ntwo\nthree\rhidden\nfour", std::string(15, 'x') + "\n", std::string(16, 'y') + "\n",
+      std::string(17, 'z') + "\r\n", "1,2\n" + std::string(40, 'c') + "\n" + std::string(40, 'd'), year,
+      year + card, card + "\r\n" + card + "," + "\r\n" + std::string(5000, 'w') + "\r\n" + card,
+  };
+  TempDir dir;
+  for (const std::string& text : texts) {
+    WriteFile(dir.File("in"), text);
+    const auto lines = [](common::Runtime& runtime) {
+      std::vector<std::string> read;
+      bool comma = false;
+      while (const auto line = runtime.ReadLine(8, AtEnd::kBranch, comma))
+        read.push_back(std::string(*line) + (comma ? "<comma>" : ""));
+      return read;
+    };
+    Harness disk({dir.File("in")});
+    Harness memory({"in"});
+    memory.runtime.ReadFromMemory("in", text);
+    EXPECT_EQ(lines(memory.runtime), lines(disk.runtime)) << text.size() << " bytes";
+  }
+}
+
 TEST(DiskFiles, LinesEndWithCrLfOrLfAndTheLastMayHaveNone) {
   TempDir dir;
   WriteFile(dir.File("in"), "one\r\ntwo\nthree\rhidden\nfour");
