@@ -146,7 +146,7 @@ void CloseDay(common::Runtime& runtime, RunState& state) {
     window.next_morning = next.morning;
     window.next_afternoon = next.afternoon;
   }
-  state.lines = MixingLineTermsOf(state.day.sunrise, state.day.sunset, window);
+  SetMixingLineTerms(state.lines, state.day.sunrise, state.day.sunset, window);
 }
 
 // Tells the observer what the hour just computed was derived from. Out of
@@ -247,7 +247,7 @@ void RunHourprep(common::Runtime& runtime, RunState& state) {
   for (state.loop_day = 1; state.loop_day <= state.days_in_year; ++state.loop_day) {
     state.day = SetUpDay(state.station, state.held.month, state.held.day, state.leap_column);
     state.elevation = ElevationTermsOf(state.station, state.day);
-    state.lines = MixingLineTermsOf(state.day.sunrise, state.day.sunset, state.window);
+    SetMixingLineTerms(state.lines, state.day.sunrise, state.day.sunset, state.window);
     state.day_agrees =
         std::trunc(static_cast<double>(state.day.julian_day)) == static_cast<double>(state.loop_day);
     state.day_written = false;

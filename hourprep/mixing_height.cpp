@@ -34,11 +34,17 @@ float OvernightLine(double t, const MixingLineTerms& terms) {
 
 }  // namespace
 
+MixingLineTerms MixingLineTermsOf(float sunrise, float sunset, const MixingHeightWindow& window) {
+  MixingLineTerms terms;
+  SetMixingLineTerms(terms, sunrise, sunset, window);
+  return terms;
+}
+
 // Subtle: out of line, so that the terms are always made from the stored
 // 32-bit values. Inlined where those values were just computed, GCC 12 at
 // -O3 was seen to widen the unrounded double instead of the stored float.
-[[gnu::noinline]] MixingLineTerms MixingLineTermsOf(float sunrise, float sunset, const MixingHeightWindow& window) {
-  MixingLineTerms terms;
+[[gnu::noinline]] void SetMixingLineTerms(MixingLineTerms& terms, float sunrise, float sunset,
+                                          const MixingHeightWindow& window) {
   terms.sunrise = sunrise;
   terms.sunset = sunset;
   terms.sunrise_d = D(sunrise);
@@ -55,7 +61,6 @@ float OvernightLine(double t, const MixingLineTerms& terms) {
   terms.morning_rise = D(window.current_afternoon) - D(window.current_morning);
   terms.current_morning_f = window.current_morning;
   terms.current_afternoon_f = window.current_afternoon;
-  return terms;
 }
 
 MixingHeights InterpolateHour(int hour, float sunrise, float sunset, int category,

@@ -70,8 +70,9 @@ struct MixingLineTerms {
 };
 
 // The terms of a day's sunrise and sunset and a window; made again when the
-// window moves on.
+// window moves on. SetMixingLineTerms makes them in place.
 MixingLineTerms MixingLineTermsOf(float sunrise, float sunset, const MixingHeightWindow& window);
+void SetMixingLineTerms(MixingLineTerms& terms, float sunrise, float sunset, const MixingHeightWindow& window);
 
 // InterpolateHour from those terms.
 MixingHeights InterpolateHour(int hour, int category, const MixingLineTerms& terms, MixingHeightState& state);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "hourprep/random_digits.h"
@@ -80,6 +82,34 @@ TEST(WindFlowTest, ConvertHourFillsAllFourValues) {
   // The 24th hour of day 366 takes the last digit of the table, 2.
   EXPECT_EQ(ConvertHour(100, 10, 27, 366, 24, state).FVR, 88.0f);
   EXPECT_THROW(ConvertHour(100, 10, 27, 367, 1, state), std::out_of_range);
+}
+
+// The hour's values come from tables worked out when the program is
+// compiled; each must be bit for bit what the formula gives at run time, for
+// every temperature, direction and digit a card and the digit table can
+// give, and just outside them (where the formulas are used).
+TEST(WindFlowTest, AnHoursValuesAreTheFormulasBitForBit) {
+  auto bits = [](float value) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+  };
+  // volatile: the formulas below are worked out at run time.
+  volatile int step = 1;
+  for (int temperature = -120; temperature <= 1020; temperature += step) {
+    WindState state{27};
+    const HourWind wind = ConvertHourWithDigit(temperature, 10, 27, 5, state);
+    ASSERT_EQ(bits(wind.TEMP), bits(Temperature(temperature))) << temperature;
+  }
+  for (int direction = -20; direction <= 110; direction += step) {
+    for (int digit = -1; digit <= 10; digit += step) {
+      WindState state{27};
+      const HourWind wind = ConvertHourWithDigit(50, 10, direction, digit, state);
+      const int used = direction != 0 ? direction : 27;
+      ASSERT_EQ(bits(wind.AFV), bits(FlowVector(used))) << direction;
+      ASSERT_EQ(bits(wind.FVR), bits(RandomisedFlowVector(FlowVector(used), digit))) << direction << " " << digit;
+    }
+  }
 }
 
 TEST(RandomDigitsTest, TellingRows) {
