@@ -144,7 +144,9 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
   // Each card line in its row of the ledger.
   const std::size_t rows = static_cast<std::size_t>(calendar.days) * 24 + 1;
   result.lines_needed = rows;
-  result.ledger.assign(rows, LedgerRow{});
+  // The card line of each row, 0 while it has none.
+  std::vector<std::uint32_t> line_of_row(rows, 0);
+  if (options.keep_ledger) result.ledger.assign(rows, LedgerRow{});
   // The first row of each calendar quarter (hour 01 of its first day; hour
   // 00 closes the day before), and the end of the last.
   std::size_t quarter_start[5] = {0, 0, 0, 0, rows};
@@ -188,12 +190,11 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
                            std::to_string(calendar.year) + " (nor hour 00 of 1 January after it)");
       continue;
     }
-    LedgerRow& slot = result.ledger[row];
-    if (slot.card_line != 0) {
+    if (line_of_row[row] != 0) {
       if (line.card_image)
         reporter.Error("duplicated hours", Location{cards, line.line, 8},
                        "the same date and hour (" + DateOfRow(calendar, row) + " " + TwoDigits(record.hour) +
-                           ") as line " + std::to_string(slot.card_line) +
+                           ") as line " + std::to_string(line_of_row[row]) +
                            "; hourprep takes the lines in turn, so every later hour of the day would be off by one");
       continue;
     }
@@ -201,15 +202,19 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
       reporter.Error("lines out of order", Location{cards, line.line, 8},
                      DateOfRow(calendar, row) + " " + TwoDigits(record.hour) + " comes after " +
                          DateOfRow(calendar, last_row) + " " + TwoDigits(static_cast<int>(last_row % 24)) +
-                         " (line " + std::to_string(result.ledger[last_row].card_line) +
+                         " (line " + std::to_string(line_of_row[last_row]) +
                          "); hourprep needs the hours in order");
     }
     any_row = true;
     last_row = std::max(last_row, row);
-    slot.card_line = line.line;
-    slot.fault = line.fault;
-    slot.values = line.values;
-    slot.origins = line.origins;
+    line_of_row[row] = static_cast<std::uint32_t>(line.line);
+    if (options.keep_ledger) {
+      LedgerRow& slot = result.ledger[row];
+      slot.card_line = line.line;
+      slot.fault = line.fault;
+      slot.values = line.values;
+      slot.origins = line.origins;
+    }
     const std::size_t quarter =
         (row >= quarter_start[1] ? 1 : 0) + (row >= quarter_start[2] ? 1 : 0) + (row >= quarter_start[3] ? 1 : 0);
     ++placed[quarter];

@@ -37,6 +37,9 @@ struct CheckOptions {
   bool json = false;         // --json: the summary as JSON on `out`
   double min_complete = metcore::kDefaultMinComplete;  // --min-complete
   std::size_t max_messages_per_kind = 10;  // 0 shows every message
+  // Whether the result keeps the hour ledger's rows (`ledger`); a caller
+  // that neither writes nor reads them (the run) leaves them out.
+  bool keep_ledger = true;
 };
 
 // Index of a kHourFields field.
@@ -131,7 +134,7 @@ struct CheckResult {
   metcore::Diagnostics diagnostics;  // the messages shown (capped per kind)
   std::size_t errors = 0;            // every error, shown or not
   std::size_t warnings = 0;          // every warning, shown or not
-  std::vector<LedgerRow> ledger;
+  std::vector<LedgerRow> ledger;     // empty unless `keep_ledger`
 
   std::size_t Count(HourField field, metcore::Origin origin) const {
     return origin_counts[field][static_cast<std::size_t>(origin)];

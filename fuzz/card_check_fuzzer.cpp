@@ -89,6 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(result.days_in_year == 365 || result.days_in_year == 366, "days in year");
   Check(result.lines_needed == static_cast<std::size_t>(result.days_in_year) * 24 + 1, "lines needed");
   Check(result.ledger.size() == result.lines_needed, "a ledger row per line needed");
+  check::CheckOptions lean_options;
+  lean_options.keep_ledger = false;
+  const check::CheckResult lean = check::CheckTexts("cards", cards, "mixing", mixing, lean_options);
+  Check(lean.ledger.empty() && lean.diagnostics.messages().size() == result.diagnostics.messages().size() &&
+            lean.errors == result.errors && lean.warnings == result.warnings &&
+            lean.origin_counts == result.origin_counts && lean.code == result.code,
+        "the check without the ledger's rows says the same");
   Check(result.lines_present <= result.card_lines, "more rows present than lines");
   for (std::size_t f = 0; f < check::kHourFieldCount; ++f) {
     std::size_t total = 0;

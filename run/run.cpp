@@ -84,6 +84,7 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
   check_options.mixing_path = options.mixing_path;
   check_options.min_complete = options.min_complete;
   check_options.max_messages_per_kind = options.max_messages_per_kind;
+  check_options.keep_ledger = false;
   const metcore::InputText cards = metcore::ReadInputFile(options.cards_path);
   const metcore::InputText mixing = metcore::ReadInputFile(options.mixing_path);
   const check::CheckResult checked =

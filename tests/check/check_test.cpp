@@ -128,6 +128,9 @@ TEST_F(SampleYear, FaultsGiveTheirExitCodeAndAMessageWithFileAndLine) {
   std::vector<std::string> missing_day = cards;
   missing_day.erase(missing_day.begin() + 24 * 40 + 1, missing_day.begin() + 24 * 41 + 1);
   const std::string compressed = ReadFile(std::string(SOURCE_DIR) + "/examples/sample_1989.cmp");
+  // Lines 200 and 201 swapped.
+  std::vector<std::string> swapped = cards;
+  std::swap(swapped[199], swapped[200]);
 
   struct Case {
     const char* name;
@@ -152,6 +155,8 @@ TEST_F(SampleYear, FaultsGiveTheirExitCodeAndAMessageWithFileAndLine) {
        "same date and hour"},
       {"missing day", Join(missing_day), *mixing_, ExitCode::kDataError, "cards.cd144:962:",
        "a day is missing"},
+      {"hours out of order", Join(swapped), *mixing_, ExitCode::kDataError, "cards.cd144:201:8:",
+       "comes after"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,6 +170,14 @@ TEST_F(SampleYear, FaultsGiveTheirExitCodeAndAMessageWithFileAndLine) {
         found = true;
     }
     EXPECT_TRUE(found) << "no error at " << c.where << " with '" << c.words << "' in\n" << Messages(result);
+    // Without the ledger's rows (as the run checks): the same messages and counts.
+    check::CheckOptions lean_options;
+    lean_options.keep_ledger = false;
+    const check::CheckResult lean = check::CheckTexts("cards.cd144", c.cards, "heights.mh", c.mixing, lean_options);
+    EXPECT_EQ(Messages(lean), Messages(result));
+    EXPECT_EQ(lean.origin_counts, result.origin_counts);
+    EXPECT_EQ(lean.lines_present, result.lines_present);
+    EXPECT_TRUE(lean.ledger.empty());
   }
 }
 
