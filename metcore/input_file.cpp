@@ -59,10 +59,13 @@ InputText ReadInputFile(const std::string& path) {
     if (result.error.empty()) result.text.resize(size);
     return result;
   }
-  ::close(fd);
-  gzFile file = gzopen(path.c_str(), "rb");
+  // zlib reads the descriptor already open (still at its start: the peek
+  // does not move it). Opening a FIFO again could wait for ever for a
+  // writer that has come and gone.
+  gzFile file = gzdopen(fd, "rb");
   if (file == nullptr) {
     result.error = errno != 0 ? std::strerror(errno) : "cannot be opened";
+    ::close(fd);
     return result;
   }
   gzbuffer(file, 1 << 17);

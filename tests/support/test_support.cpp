@@ -147,6 +147,9 @@ Child::Child(const std::string& program, const std::vector<std::string>& argumen
   if (input_file.empty() && pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
   int screen_pipe[2] = {-1, -1};
   if (screen_on_closed_pipe && pipe(screen_pipe) != 0) throw std::runtime_error("pipe failed");
+  // Subtle: the reading end is closed before the child exists, so that no
+  // write of the child can land in the pipe before it is closed.
+  if (screen_on_closed_pipe) close(screen_pipe[0]);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -170,7 +173,6 @@ Child::Child(const std::string& program, const std::vector<std::string>& argumen
     input_fd_ = in_pipe[1];
   }
   if (screen_on_closed_pipe) {
-    close(screen_pipe[0]);
     close(screen_pipe[1]);
     WriteFile(out_path_, "");
   }
