@@ -42,6 +42,10 @@ struct CardMemory {
   std::int32_t year = 0;
   std::int32_t month = 0;
   std::int32_t day = 0;
+  // The run's checks of the station, year and month found these columns'
+  // values right; they hold for every later card with the same columns.
+  // Cleared whenever the record read is not the one remembered.
+  bool checked = false;
 };
 
 namespace card_detail {
@@ -149,7 +153,7 @@ inline void TakeCharacterFields(const char* card, SurfaceRecord& record) {
     date_columns &= kSixColumns;
   }
   if (!DecodeUsualCard(card, record)) return false;
-  memory = {station_columns, date_columns, record.station, record.year, record.month, record.day};
+  memory = {station_columns, date_columns, record.station, record.year, record.month, record.day, false};
   return true;
 }
 

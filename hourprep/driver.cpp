@@ -2,7 +2,11 @@
 // the mixing-height window, with the checks that tie the records to the calendar.
 #include "hourprep/driver.h"
 
+#include <bit>
 #include <cmath>
+#include <span>
+#include <cstddef>
+#include <cstdint>
 
 #include "common/layout.h"
 #include "hourprep/mixing_height_file.h"
@@ -59,10 +63,21 @@ void WriteSourceLine(common::Runtime& runtime, const RunState& state) {
 void WriteDailyRecord(common::Runtime& runtime, RunState& state) {
   // The year of the data is the one every record of hours 1 to 23 carries;
   // the record held now may already be the next year's hour 00.
-  state.daily.JYR = state.first_year;
-  state.daily.IMO = state.IMO;
-  state.daily.JDAY = state.day.julian_day;
-  runtime.WriteRecord(kMetFileUnit, metfile::EncodeDailyRecord(state.daily));
+  DailySlots& daily = state.daily;
+  daily.JYR = state.first_year;
+  daily.IMO = state.IMO;
+  daily.JDAY = state.day.julian_day;
+  if constexpr (std::endian::native == std::endian::little) {
+    runtime.WriteRecord(kMetFileUnit, std::as_bytes(std::span(&daily, 1)));
+  } else {
+    metfile::DailyRecord record{daily.JYR, daily.IMO, daily.JDAY, daily.KST, daily.SPEED, daily.TEMP, daily.AFV,
+                                daily.FVR, {}, {}};
+    for (std::size_t h = 0; h < metfile::kHoursPerDay; ++h) {
+      record.HLH1[h] = daily.HLH[h][0];
+      record.HLH2[h] = daily.HLH[h][1];
+    }
+    runtime.WriteRecord(kMetFileUnit, metfile::EncodeDailyRecord(record));
+  }
   state.day_written = true;
 }
 
@@ -74,15 +89,14 @@ void WriteDailyRecord(common::Runtime& runtime, RunState& state) {
       Literal("  SUNSET="), RealField(7, 3),
   };
   Show(runtime, closing,
-       {state.daily.JYR, state.IMO, state.closing_day, state.day.julian_day, state.day.sunrise, state.day.sunset});
+       {state.first_year, state.IMO, state.closing_day, state.day.julian_day, state.day.sunrise, state.day.sunset});
   static const Layout all_done = {Literal(" ALL RECORDS HAVE BEEN PROCESSED")};
   Show(runtime, all_done);
   runtime.Stop();
 }
 
-// The checks of loop hours 1 to 23. Returns false when the hour check fails
-// and the loop hour is to be skipped; the other failures end the run.
-bool CheckHeldRecord(common::Runtime& runtime, RunState& state, int loop_hour) {
+// The checks of the held record's station, year and month.
+void CheckStationAndDate(common::Runtime& runtime, RunState& state) {
   const SurfaceRecord& held = state.held;
   if (held.station != state.requested_station) {
     static const Layout layout = {Literal(" ID DOES NOT MATCH IN RECORD # "), IntField(4),
@@ -103,6 +117,17 @@ bool CheckHeldRecord(common::Runtime& runtime, RunState& state, int loop_hour) {
     }
     state.loop_month = held.month;
   }
+  state.cards.checked = true;
+}
+
+// The checks of loop hours 1 to 23. Returns false when the hour check fails
+// and the loop hour is to be skipped; the other failures end the run.
+bool CheckHeldRecord(common::Runtime& runtime, RunState& state, int loop_hour) {
+  const SurfaceRecord& held = state.held;
+  // The station, year and month are those of the cards before when the
+  // reader found the same columns: checked once for all of them.
+  if (!state.cards.checked) CheckStationAndDate(runtime, state);
+
   // Found once a day (state.day_agrees): the julian day is the day's own.
   if (!state.day_agrees) [[unlikely]] {
     // The loop day gets a third column from day 100 on, where two would
@@ -162,9 +187,9 @@ void CloseDay(common::Runtime& runtime, RunState& state) {
   const StabilityInputs inputs{cloud_cover, ceiling, hour, state.held.wind_speed};
   const int index = NetRadiationIndex(state.station, state.day, inputs);
   const int table_category = TableCategory(WindSpeedClass(inputs.wind_speed_knots), index);
-  const metfile::DailyRecord& daily = state.daily;
+  const DailySlots& daily = state.daily;
   const HourWind wind{daily.TEMP[slot], daily.SPEED[slot], daily.AFV[slot], daily.FVR[slot]};
-  const MixingHeights heights{daily.HLH1[slot], daily.HLH2[slot], mixing_case};
+  const MixingHeights heights{daily.HLH[slot][0], daily.HLH[slot][1], mixing_case};
   state.observer->ObserveHour(HourObservation{state.loop_day, loop_hour, hour, state.IREC + 1, state.held,
                                               cloud_cover, allowed, ceiling, state.station, state.day, index,
                                               table_category, daily.KST[slot], state.wind.last_wind_direction,
@@ -196,12 +221,11 @@ void ComputeHour(common::Runtime& runtime, RunState& state, int loop_hour, int h
   state.daily.KST[slot] = category;
 
   MixingHeights heights = InterpolateHour(hour, category, state.lines, state.mixing);
-  state.daily.HLH1[slot] = heights.HLH1;
-  state.daily.HLH2[slot] = heights.HLH2;
+  state.daily.HLH[slot] = {heights.HLH1, heights.HLH2};
 
   if (state.observer != nullptr) [[unlikely]] {
     if (state.observer->WantsDerivation()) TellObserver(state, loop_hour, hour, heights.mixing_case);
-    else state.observer->ObserveCategory(state.loop_day, loop_hour, state.daily.KST[slot]);
+    else state.observer->ObserveCategory(state.loop_day, loop_hour, category);
   }
 }
 

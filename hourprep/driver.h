@@ -3,6 +3,10 @@
 // hourly met file, and the end of the run.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "common/runtime.h"
 #include "hourprep/hour_observer.h"
 #include "hourprep/mixing_height.h"
@@ -19,6 +23,25 @@ inline constexpr int kScreenUnit = 6;
 inline constexpr int kMixingHeightUnit = 7;
 inline constexpr int kSurfaceUnit = 8;
 inline constexpr int kMetFileUnit = 9;
+
+// The daily record with its values in the order of the record's bytes, so
+// that on a little-endian machine it is written as it stands, each hour's
+// values stored in their places as they are computed.
+struct DailySlots {
+  std::int32_t JYR = 0;
+  std::int32_t IMO = 0;
+  float JDAY = 0.0f;
+  std::array<std::int32_t, metfile::kHoursPerDay> KST{};
+  std::array<float, metfile::kHoursPerDay> SPEED{};
+  std::array<float, metfile::kHoursPerDay> TEMP{};
+  std::array<float, metfile::kHoursPerDay> AFV{};
+  std::array<float, metfile::kHoursPerDay> FVR{};
+  std::array<std::array<float, 2>, metfile::kHoursPerDay> HLH{};  // HLH1 and HLH2 of each hour
+};
+static_assert(sizeof(DailySlots) == metfile::kDailyRecordBytes);
+static_assert(offsetof(DailySlots, KST) == metfile::kKstOffset && offsetof(DailySlots, SPEED) == metfile::kSpeedOffset &&
+              offsetof(DailySlots, TEMP) == metfile::kTempOffset && offsetof(DailySlots, AFV) == metfile::kAfvOffset &&
+              offsetof(DailySlots, FVR) == metfile::kFvrOffset && offsetof(DailySlots, HLH) == metfile::kHlhOffset);
 
 // The run-wide values of one hourprep run.
 struct RunState {
@@ -45,7 +68,7 @@ struct RunState {
   StabilityState stability;
   WindState wind;
   MixingHeightState mixing;
-  metfile::DailyRecord daily;            // not cleared between days: a skipped hour keeps its slots
+  DailySlots daily;             // not cleared between days: a skipped hour keeps its slots
   bool day_written = false;
   HourObserver* observer = nullptr;  // told of every computed hour; null in the programs
 };

@@ -80,7 +80,7 @@ namespace {
 // The index with the elevation from `elevation` (station and day terms, or
 // the day's elevation terms).
 template <typename Terms>
-int IndexOfHour(const Terms& elevation, const DayTerms& day, const StabilityInputs& inputs) {
+[[gnu::always_inline]] inline int IndexOfHour(const Terms& elevation, const DayTerms& day, const StabilityInputs& inputs) {
   if (IsOvercastLowCeiling(inputs.cloud_cover, inputs.ceiling_height)) return 0;
   if (!IsDaytime(day, inputs.hour)) return NightIndex(inputs.cloud_cover);
   return DaytimeIndex(InsolationClass(SolarElevation(elevation, inputs.hour)), inputs.cloud_cover,

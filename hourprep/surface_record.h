@@ -31,6 +31,7 @@ void ReadOtherSurfaceRecord(common::Runtime& runtime, int unit, std::string_view
   if (!line) return false;
   if (line->size() >= card_detail::kCardColumns && card_detail::DecodeCard(line->data(), record, memory)) [[likely]]
     return true;
+  memory.checked = false;
   ReadOtherSurfaceRecord(runtime, unit, *line, record);
   return true;
 }
