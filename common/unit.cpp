@@ -111,11 +111,16 @@ void Unit::WriteRecord(std::span<const std::byte> record) {
     Put(std::string_view("\x4B", 1));  // the lead byte alone is a whole, empty file
     MarkWhole();
   }
-  // A record of the size these programs write is framed on the stack; a
-  // longer one in one buffer for every record of the unit, so that there is
-  // no allocation per record.
+  // A record whose segments fit in the buffer without filling it is framed
+  // where it goes (no flush can fall inside it). Any other record of the
+  // size these programs write is framed on the stack; a longer one in one
+  // buffer for every record of the unit, so that there is no allocation per
+  // record.
   std::array<char, 1040> framed;
-  if (SegmentedSize(record.size()) <= framed.size()) {
+  const std::size_t size = SegmentedSize(record.size());
+  if (out_ == nullptr && write_buffer_.size() + size < kFileBuffer) {
+    PutSegmentedRecord(write_buffer_.Extend(size), record);
+  } else if (size <= framed.size()) {
     const char* end = PutSegmentedRecord(framed.data(), record);
     Put(std::string_view(framed.data(), static_cast<std::size_t>(end - framed.data())));
   } else {

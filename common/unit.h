@@ -167,6 +167,13 @@ class Unit : public ByteSource {
       std::memcpy(data_.get() + size_, bytes, count);
       size_ += count;
     }
+    // Room for `count` more bytes at the end, to be written there.
+    char* Extend(std::size_t count) {
+      if (size_ + count > capacity_) Grow(size_ + count);
+      char* at = data_.get() + size_;
+      size_ += count;
+      return at;
+    }
 
    private:
     void Grow(std::size_t wanted);
