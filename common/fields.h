@@ -100,6 +100,17 @@ inline void TakeStationAndDate(const char* text, Record& record) {
   record.hour = date[3];
 }
 
+// The same for a card image or compressed line whose first 13 columns are
+// all present but need not be digits (blank-led fields).
+template <typename Record>
+inline void ParseStationAndDate(const char* text, Record& record) {
+  record.station = ParseIntegerColumns<5>(text);
+  record.year = ParseIntegerColumns<2>(text + 5);
+  record.month = ParseIntegerColumns<2>(text + 7);
+  record.day = ParseIntegerColumns<2>(text + 9);
+  record.hour = ParseIntegerColumns<2>(text + 11);
+}
+
 // The value of the W characters at `text`, all known to be digits.
 template <std::size_t W>
 inline std::int32_t DigitsValue(const char* text) {

@@ -77,11 +77,7 @@ void ParseOtherSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& r
     // The usual card: every column present, each field decoded where it
     // stands.
     const char* card = line.data();
-    read.station = common::ParseIntegerColumns<5>(card);
-    read.year = common::ParseIntegerColumns<2>(card + 5);
-    read.month = common::ParseIntegerColumns<2>(card + 7);
-    read.day = common::ParseIntegerColumns<2>(card + 9);
-    read.hour = common::ParseIntegerColumns<2>(card + 11);
+    common::ParseStationAndDate(card, read);
     read.ceiling = {card[13], card[14], card[15]};
     read.wind_direction = common::ParseIntegerColumns<2>(card + 38);
     read.wind_speed = common::ParseIntegerColumns<2>(card + 40);

@@ -87,11 +87,7 @@ void ParseOtherCompressedRecord(std::string_view line, bool comma, CompressedRec
     common::ParseRecords(CompressedLayout(), line, [] { return std::optional<std::string_view>(); }, targets);
   } else if (line.size() >= kCompressedColumns) {
     // Every column present, each field decoded where it stands.
-    read.station = common::ParseIntegerColumns<5>(c);
-    read.year = common::ParseIntegerColumns<2>(c + 5);
-    read.month = common::ParseIntegerColumns<2>(c + 7);
-    read.day = common::ParseIntegerColumns<2>(c + 9);
-    read.hour = common::ParseIntegerColumns<2>(c + 11);
+    common::ParseStationAndDate(c, read);
     read.ceiling = {c[13], c[14], c[15]};
     read.wind_direction = {c[16], c[17]};
     read.wind_speed = {c[18], c[19], c[20]};
