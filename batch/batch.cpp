@@ -24,6 +24,7 @@
 
 #include "batch/sha256.h"
 #include "metcore/input_file.h"
+#include "metcore/output_file.h"
 
 namespace batch {
 
@@ -43,26 +44,13 @@ int Rank(int exit_code) {
 
 int WorstOf(int a, int b) { return Rank(a) <= Rank(b) ? a : b; }
 
-// Writes `bytes` whole, retrying after interruptions; false on failure.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Replaces `path` by `bytes` in one step: a temporary file beside it, then
 // a rename, so a reader sees the old file or the new one, never half.
 bool ReplaceFile(const std::string& path, std::string_view bytes) {
   const std::string temporary = path + ".tmp";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool ok = metcore::WriteAll(fd, bytes) && ::fsync(fd) == 0;
   ::close(fd);
   return ok && ::rename(temporary.c_str(), path.c_str()) == 0;
 }
@@ -72,7 +60,7 @@ class SummaryLog {
  public:
   SummaryLog(const std::string& path, bool keep) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (keep ? 0 : O_TRUNC), 0644);
-    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_END) == 0) WriteAll(fd_, SummaryHeader());
+    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_END) == 0) metcore::WriteAll(fd_, SummaryHeader());
   }
   ~SummaryLog() {
     if (fd_ >= 0) ::close(fd_);
@@ -82,7 +70,7 @@ class SummaryLog {
   bool ok() const { return fd_ >= 0; }
   void Append(const SummaryRow& row) {
     std::lock_guard lock(mutex_);
-    WriteAll(fd_, FormatSummaryRow(row));
+    metcore::WriteAll(fd_, FormatSummaryRow(row));
   }
 
  private:

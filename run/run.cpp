@@ -21,6 +21,7 @@
 #include "common/runtime.h"
 #include "hourprep/driver.h"
 #include "metcore/input_file.h"
+#include "metcore/output_file.h"
 #include "run/trace.h"
 
 namespace run {
@@ -55,12 +56,7 @@ std::string WriteWhole(const std::string& path, std::string_view bytes) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) error = "in use by another run";
     else if (info.st_size != 0 && ::ftruncate(fd, 0) != 0) error = std::strerror(errno);
   }
-  while (error.empty() && !bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) error = written < 0 ? std::strerror(errno) : "nothing written";
-    else bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  if (error.empty() && !metcore::WriteAll(fd, bytes)) error = errno != 0 ? std::strerror(errno) : "nothing written";
   if (::close(fd) != 0 && error.empty() && errno != EINTR) error = std::strerror(errno);
   return error;
 }
