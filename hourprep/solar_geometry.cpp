@@ -107,13 +107,16 @@ float SolarElevation(const StationTerms& station, const DayTerms& day, int hour)
           D(station.sin_latitude) * D(day.sin_declination)};
 }
 
-[[gnu::noinline]] float SolarElevation(const ElevationTerms& terms, int hour) {
+float SolarElevation(const ElevationTerms& terms, int hour) { return ElevationOfSine(SineOfElevation(terms, hour)); }
+
+[[gnu::noinline]] float SineOfElevation(const ElevationTerms& terms, int hour) {
   const float hour_angle =
       static_cast<float>(((D(static_cast<float>(hour)) - terms.solar_noon) * D(kDegreesPerHour) + terms.angle_shift) /
                          D(kDegreesPerRadian));
-  const float sin_elevation =
-      static_cast<float>(std::cos(D(hour_angle)) * terms.cos_declination * terms.cos_latitude + terms.sines);
-  // The arc sine written as an arc tangent.
+  return static_cast<float>(std::cos(D(hour_angle)) * terms.cos_declination * terms.cos_latitude + terms.sines);
+}
+
+float ElevationOfSine(float sin_elevation) {
   return static_cast<float>(
       std::atan2(D(sin_elevation),
                  common::CheckedSqrt(D(kOne) - D(sin_elevation) * D(sin_elevation))) *

@@ -65,4 +65,11 @@ ElevationTerms ElevationTermsOf(const StationTerms& station, const DayTerms& day
 // SolarElevation from those terms.
 float SolarElevation(const ElevationTerms& terms, int hour);
 
+// The two halves of SolarElevation: the sine of the elevation at hour
+// `hour`, stored as a 32-bit float, and the elevation in degrees of such a
+// sine, its arc sine written as an arc tangent. The second throws
+// common::MathDomainError for a sine outside -1..1 (or not a number).
+float SineOfElevation(const ElevationTerms& terms, int hour);
+float ElevationOfSine(float sin_elevation);
+
 }  // namespace hourprep

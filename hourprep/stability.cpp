@@ -3,8 +3,10 @@
 #include "hourprep/stability.h"
 
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 
 namespace hourprep {
 namespace {
@@ -35,6 +37,32 @@ constexpr std::array<std::array<int, 7>, 12> kStabilityTable = {{
     {4, 4, 4, 4, 4, 4, 3},
 }};
 
+// The least sine of elevation whose elevation (ElevationOfSine) is above
+// each threshold, found once with the same arc tangent the elevation takes.
+// The elevation of a sine in 0..1 rises with the sine: from one 32-bit sine
+// to the next it rises by more than a hundred million times the rounding of
+// its double steps, so the rounded elevations never fall. A sine is then
+// above a threshold exactly when it is at least that least sine, and the
+// class of an hour needs no arc tangent.
+std::array<float, 3> LeastSinesAboveThresholds() {
+  std::array<float, 3> least{};
+  for (std::size_t i = 0; i < kElevationThresholds.size(); ++i) {
+    // Bit patterns of non-negative floats are ordered as the floats;
+    // the elevation of `low` is at most the threshold, that of `high` above.
+    std::uint32_t low = std::bit_cast<std::uint32_t>(0.0f);
+    std::uint32_t high = std::bit_cast<std::uint32_t>(1.0f);
+    while (high - low > 1) {
+      const std::uint32_t middle = low + (high - low) / 2;
+      if (ElevationOfSine(std::bit_cast<float>(middle)) > kElevationThresholds[i]) high = middle;
+      else low = middle;
+    }
+    least[i] = std::bit_cast<float>(high);
+  }
+  return least;
+}
+
+const std::array<float, 3> kLeastSinesAboveThresholds = LeastSinesAboveThresholds();
+
 }  // namespace
 
 bool IsOvercastLowCeiling(int cloud_cover, int ceiling_height) {
@@ -55,6 +83,18 @@ int InsolationClass(float solar_elevation) {
   int band = 1;
   for (float threshold : kElevationThresholds) {
     if (solar_elevation > threshold) return 5 - band;
+    ++band;
+  }
+  return 5 - band;
+}
+
+int InsolationClassOfSine(float sin_elevation) {
+  // A sine outside -1..1 has no elevation: the arc sine's domain error.
+  if (!(sin_elevation >= -1.0f && sin_elevation <= 1.0f)) [[unlikely]]
+    return InsolationClass(ElevationOfSine(sin_elevation));
+  int band = 1;
+  for (float least : kLeastSinesAboveThresholds) {
+    if (sin_elevation >= least) return 5 - band;
     ++band;
   }
   return 5 - band;
@@ -83,7 +123,7 @@ template <typename Terms>
 [[gnu::always_inline]] inline int IndexOfHour(const Terms& elevation, const DayTerms& day, const StabilityInputs& inputs) {
   if (IsOvercastLowCeiling(inputs.cloud_cover, inputs.ceiling_height)) return 0;
   if (!IsDaytime(day, inputs.hour)) return NightIndex(inputs.cloud_cover);
-  return DaytimeIndex(InsolationClass(SolarElevation(elevation, inputs.hour)), inputs.cloud_cover,
+  return DaytimeIndex(InsolationClassOfSine(SineOfElevation(elevation, inputs.hour)), inputs.cloud_cover,
                       inputs.ceiling_height);
 }
 

@@ -35,6 +35,10 @@ bool IsDaytime(const DayTerms& day, int hour);
 // Insolation class 1..4 from the solar elevation in degrees; an elevation
 // exactly on a threshold falls into the lower class.
 int InsolationClass(float solar_elevation);
+// The same class from the sine of the elevation (see SineOfElevation):
+// always InsolationClass(ElevationOfSine(sin_elevation)), without the arc
+// tangent for a sine in -1..1.
+int InsolationClassOfSine(float sin_elevation);
 
 // Net radiation index by day (1..4) from the insolation class and the clouds.
 int DaytimeIndex(int insolation_class, int cloud_cover, int ceiling_height);

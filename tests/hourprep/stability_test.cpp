@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "common/io_error.h"
@@ -24,6 +26,39 @@ TEST(StabilityTest, InsolationClassBands) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(InsolationClass(c.elevation), c.insolation_class) << "elevation " << c.elevation;
+  }
+}
+
+// The class from the sine must be the class of the sine's elevation for
+// every sine: all of them around each threshold's sine, a sweep of the
+// rest, and the domain error outside -1..1.
+TEST(StabilityTest, InsolationClassOfTheSineIsTheClassOfItsElevation) {
+  const auto same_class = [](float sine) {
+    return InsolationClassOfSine(sine) == InsolationClass(ElevationOfSine(sine));
+  };
+  for (double threshold : {60.0, 35.0, 15.0}) {
+    const float near = static_cast<float>(std::sin(threshold * std::acos(-1.0) / 180.0));
+    float sine = near;
+    for (int step = 0; step < 4096; ++step) sine = std::nextafter(sine, 0.0f);
+    int changes = 0;
+    int previous = InsolationClassOfSine(sine);
+    for (int step = 0; step < 8192; ++step, sine = Above(sine)) {
+      ASSERT_TRUE(same_class(sine)) << "sine " << sine << " near the threshold " << threshold;
+      changes += InsolationClassOfSine(sine) != previous;
+      previous = InsolationClassOfSine(sine);
+    }
+    EXPECT_EQ(changes, 1) << "threshold " << threshold;
+  }
+  for (std::uint32_t bits = 0; bits <= std::bit_cast<std::uint32_t>(1.0f); bits += 997) {
+    const float sine = std::bit_cast<float>(bits);
+    ASSERT_TRUE(same_class(sine)) << "sine " << sine;
+    ASSERT_TRUE(same_class(-sine)) << "sine " << -sine;
+  }
+  for (float sine : {1.0f, -1.0f, 0.0f, -0.0f}) EXPECT_TRUE(same_class(sine)) << "sine " << sine;
+  EXPECT_EQ(InsolationClassOfSine(1.0f), 4);
+  EXPECT_EQ(InsolationClassOfSine(0.5f), 2);  // 30 degrees
+  for (float sine : {Above(1.0f), -Above(1.0f), std::numeric_limits<float>::quiet_NaN()}) {
+    EXPECT_THROW(InsolationClassOfSine(sine), common::MathDomainError) << "sine " << sine;
   }
 }
 
