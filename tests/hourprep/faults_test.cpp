@@ -511,6 +511,7 @@ TEST_F(HourprepFaults, SurfaceFileThatNeverEndsALine) {
   ASSERT_GE(feed, 0);
   const std::string megabyte(1 << 20, '\0');
   for (int i = 0; i < 128; ++i) Feed(feed, megabyte);
+  const long peak_kb = child.PeakResidentKb();
   child.Signal(SIGINT);
   ChildResult result = child.Wait();
   ::close(feed);
@@ -518,7 +519,8 @@ TEST_F(HourprepFaults, SurfaceFileThatNeverEndsALine) {
   EXPECT_EQ(result.err, "\r\ninterrupted by signal 2\r\n");
   EXPECT_EQ(result.out, "");
   EXPECT_FALSE(FileExists(met_));
-  EXPECT_LT(result.max_resident_kb, 96 * 1024);
+  EXPECT_GT(peak_kb, 0);
+  EXPECT_LT(peak_kb, 96 * 1024);
 }
 
 TEST_F(HourprepFaults, ScreenOnAClosedPipe) {

@@ -190,6 +190,15 @@ void Child::Signal(int number) const {
   if (pid_ > 0) kill(pid_, number);
 }
 
+long Child::PeakResidentKb() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
 ChildResult Child::Wait() {
   ChildResult result;
   int status = 0;

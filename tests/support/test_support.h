@@ -64,6 +64,10 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   void Signal(int number) const;
+  // The most memory the running program has held at once so far (resident
+  // kilobytes; -1 once it has ended). Unlike the child's resource usage at
+  // its end, this leaves out the copy of this process that it was forked as.
+  long PeakResidentKb() const;
   const std::string& out_path() const { return out_path_; }
   // Waits for the end of the child.
   ChildResult Wait();
