@@ -40,11 +40,7 @@ MixingLineTerms MixingLineTermsOf(float sunrise, float sunset, const MixingHeigh
   return terms;
 }
 
-// Subtle: out of line, so that the terms are always made from the stored
-// 32-bit values. Inlined where those values were just computed, GCC 12 at
-// -O3 was seen to widen the unrounded double instead of the stored float.
-[[gnu::noinline]] void SetMixingLineTerms(MixingLineTerms& terms, float sunrise, float sunset,
-                                          const MixingHeightWindow& window) {
+void SetMixingLineTerms(MixingLineTerms& terms, float sunrise, float sunset, const MixingHeightWindow& window) {
   terms.sunrise = sunrise;
   terms.sunset = sunset;
   terms.sunrise_d = D(sunrise);

@@ -100,16 +100,14 @@ float SolarElevation(const StationTerms& station, const DayTerms& day, int hour)
   return SolarElevation(ElevationTermsOf(station, day), hour);
 }
 
-// Subtle: out of line, as MixingLineTermsOf, so that the terms are always
-// made from the stored 32-bit values.
-[[gnu::noinline]] ElevationTerms ElevationTermsOf(const StationTerms& station, const DayTerms& day) {
+ElevationTerms ElevationTermsOf(const StationTerms& station, const DayTerms& day) {
   return {D(day.solar_noon), D(station.angle_shift), D(day.cos_declination), D(station.cos_latitude),
           D(station.sin_latitude) * D(day.sin_declination)};
 }
 
 float SolarElevation(const ElevationTerms& terms, int hour) { return ElevationOfSine(SineOfElevation(terms, hour)); }
 
-[[gnu::noinline]] float SineOfElevation(const ElevationTerms& terms, int hour) {
+float SineOfElevation(const ElevationTerms& terms, int hour) {
   const float hour_angle =
       static_cast<float>(((D(static_cast<float>(hour)) - terms.solar_noon) * D(kDegreesPerHour) + terms.angle_shift) /
                          D(kDegreesPerRadian));
