@@ -62,6 +62,8 @@ std::string Runtime::NextFileName(int number) {
 }
 
 Unit& Runtime::Bind(int number, bool for_write, bool formatted) {
+  // A prompt, or a file opened or created, is seen: what is held back goes first.
+  WriteHeldBack();
   std::string name = NextFileName(number);
   if (slots_.size() >= kUserSlots) throw RunTimeError(ErrorNumber::kTooManyUnits, Statement::kOpen, name);
 

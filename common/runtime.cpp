@@ -40,6 +40,7 @@ void Runtime::Write(int unit, const Layout& layout, std::span<const OutValue> va
   if (closed_) throw std::logic_error("WRITE after the units were closed");
   screen_.CheckStop();
   Unit& target = Find(unit, true, true);
+  WriteHeldBackBeforeWrite(target);
   target.BeginWrite();
   FormatRecords(layout, values, [&target](std::string_view line) { target.WriteLine(line); });
 }
@@ -48,6 +49,7 @@ bool Runtime::Read(int unit, const Layout& layout, std::span<const InTarget> tar
   if (closed_) throw std::logic_error("READ after the units were closed");
   screen_.CheckStop();
   Unit& source = Find(unit, false, true);
+  WriteHeldBackBeforeRead(source);
   std::optional<std::string_view> first = source.ReadLine();
   bool complete = false;
   if (first) {
@@ -66,6 +68,7 @@ void Runtime::WriteLine(int unit, std::string_view line) {
   if (closed_) throw std::logic_error("WRITE after the units were closed");
   screen_.CheckStop();
   Unit& target = Find(unit, true, true);
+  WriteHeldBackBeforeWrite(target);
   target.BeginWrite();
   target.WriteLine(line);
 }
@@ -74,6 +77,7 @@ std::optional<std::string_view> Runtime::ReadLine(int unit, AtEnd at_end) {
   if (closed_) throw std::logic_error("READ after the units were closed");
   screen_.CheckStop();
   Unit& source = Find(unit, false, true);
+  WriteHeldBackBeforeRead(source);
   // No comma asked for: the line's end alone is looked for.
   std::optional<std::string_view> line = source.ReadLine();
   if (!line && at_end == AtEnd::kError) throw RunTimeError(ErrorNumber::kEndOfFile, Statement::kRead, source.name());
@@ -84,6 +88,7 @@ std::optional<std::string_view> Runtime::ReadLine(int unit, AtEnd at_end, bool& 
   if (closed_) throw std::logic_error("READ after the units were closed");
   screen_.CheckStop();
   Unit& source = Find(unit, false, true);
+  WriteHeldBackBeforeRead(source);
   std::optional<std::string_view> line = source.ReadLine(&comma);
   if (!line && at_end == AtEnd::kError) throw RunTimeError(ErrorNumber::kEndOfFile, Statement::kRead, source.name());
   return line;
@@ -92,18 +97,23 @@ std::optional<std::string_view> Runtime::ReadLine(int unit, AtEnd at_end, bool& 
 void Runtime::WriteRecord(int unit, std::span<const std::byte> record) {
   if (closed_) throw std::logic_error("WRITE after the units were closed");
   screen_.CheckStop();
-  Find(unit, true, false).WriteRecord(record);
+  Unit& target = Find(unit, true, false);
+  WriteHeldBackBeforeWrite(target);
+  target.WriteRecord(record);
 }
 
 bool Runtime::ReadRecord(int unit, std::span<std::byte> values, AtEnd at_end) {
   if (closed_) throw std::logic_error("READ after the units were closed");
   screen_.CheckStop();
-  return Find(unit, false, false).ReadRecord(values, at_end);
+  Unit& source = Find(unit, false, false);
+  WriteHeldBackBeforeRead(source);
+  return source.ReadRecord(values, at_end);
 }
 
 const std::string& Runtime::FileName(int unit) { return Find(unit, false, true).name(); }
 
 void Runtime::WriteStop(int exit_code) {
+  WriteHeldBack();
   screen_.EndPendingLine();
   screen_.console().out << kStopMessage << "\r\n";
   // The stop line is ended once more when the console closes, so a run
@@ -115,10 +125,37 @@ void Runtime::WriteStop(int exit_code) {
 void Runtime::Stop() { WriteStop(0); }
 void Runtime::StopDataError() { WriteStop(2); }
 
+void Runtime::WriteHeldBackBeforeRead(const Unit& source) {
+  if (holding_back_ != nullptr && !source.on_disk()) WriteHeldBack();
+}
+
+void Runtime::WriteHeldBackBeforeWrite(Unit& target) {
+  if (holding_back_ == &target) return;
+  WriteHeldBack();
+  // The target is now the one unit that may hold back.
+  if (target.on_disk()) holding_back_ = &target;
+}
+
+void Runtime::WriteHeldBack() {
+  if (holding_back_ == nullptr) return;
+  Unit& unit = *holding_back_;
+  holding_back_ = nullptr;
+  unit.WriteHeldBack();
+}
+
+std::optional<RunTimeError> Runtime::FailureOfHeldBackWrites() {
+  try {
+    WriteHeldBack();
+  } catch (const RunTimeError& error) {
+    return error;
+  }
+  return std::nullopt;
+}
+
 void Runtime::CloseAll() {
   if (closed_) return;
   closed_ = true;
-  std::optional<RunTimeError> first_error;
+  std::optional<RunTimeError> first_error = FailureOfHeldBackWrites();
   for (const std::unique_ptr<Unit>& unit : slots_) {
     try {
       unit->Close();
@@ -143,18 +180,25 @@ int RunProgram(Runtime& runtime, const std::function<void(Runtime&)>& body) {
   } catch (const StopRequest& stop) {
     exit_code = stop.exit_code;
   } catch (const RunTimeError& error) {
-    err << error.Report();
+    err << runtime.FailureOfHeldBackWrites().value_or(error).Report();
     exit_code = 1;
   } catch (const MathDomainError&) {
-    err << MathDomainError::Report();
+    const std::optional<RunTimeError> earlier = runtime.FailureOfHeldBackWrites();
+    err << (earlier ? earlier->Report() : MathDomainError::Report());
     exit_code = 1;
   } catch (const Interrupted& interrupted) {
-    stop_signal = interrupted.signal;
+    if (const std::optional<RunTimeError> earlier = runtime.FailureOfHeldBackWrites()) {
+      err << earlier->Report();
+      exit_code = 1;
+    } else {
+      stop_signal = interrupted.signal;
+    }
   } catch (const std::exception& error) {
     // Nothing but the errors above is expected here (this is memory run out,
     // or a fault of the program itself); it still ends the run with a report
     // and the closing of every unit.
-    err << "\r\nrun-time error: " << error.what() << "\r\n";
+    const std::optional<RunTimeError> earlier = runtime.FailureOfHeldBackWrites();
+    err << (earlier ? earlier->Report() : "\r\nrun-time error: " + std::string(error.what()) + "\r\n");
     exit_code = 1;
   }
   std::optional<RunTimeError> close_error;

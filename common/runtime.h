@@ -17,6 +17,7 @@
 
 #include "common/console.h"
 #include "common/device.h"
+#include "common/io_error.h"
 #include "common/layout.h"
 
 namespace common {
@@ -81,6 +82,11 @@ class Runtime {
 
   Console& console() { return screen_.console(); }
 
+  // Writes the full buffers a unit holds back; the failure, if the write
+  // fails. A run that ends by an error found later ends by this failure
+  // instead, which came first.
+  std::optional<RunTimeError> FailureOfHeldBackWrites();
+
   // Polls `stop` at every statement (and while a statement waits for
   // input): once it holds a signal number, the statement throws Interrupted
   // and the run ends there. A run without one is never stopped so.
@@ -107,6 +113,13 @@ class Runtime {
 
  private:
   Unit& Find(int unit, bool for_write, bool formatted);
+  // Before a statement on a unit: the full buffers that another unit holds
+  // back are written first, unless the statement is a READ of a file on
+  // disk, which no one else sees. So a held-back WRITE that fails still ends
+  // the run before anything the program did after it could be seen.
+  void WriteHeldBackBeforeRead(const Unit& source);
+  void WriteHeldBackBeforeWrite(Unit& target);
+  void WriteHeldBack();
   Unit& Bind(int unit, bool for_write, bool formatted);
   Unit& BindDevice(int unit, const Device& device, std::string name, bool for_write, bool formatted);
   std::string NextFileName(int unit);
@@ -118,6 +131,7 @@ class Runtime {
   DeviceSet devices_;
   std::unique_ptr<Unit> console_unit_;  // units 0, 5 and 6 unless bound to a file
   std::vector<std::unique_ptr<Unit>> slots_;
+  Unit* holding_back_ = nullptr;  // the one unit that may hold back full buffers (a file on disk)
   bool closed_ = false;
   bool guard_standard_streams_ = false;
   struct MemoryFile {

@@ -21,6 +21,8 @@ namespace common {
 namespace {
 
 constexpr std::size_t kFileBuffer = 1024;  // record length of a disk file connection
+// The full buffers a file on disk holds back before it writes them.
+constexpr std::size_t kHeldBackLimit = 64 * kFileBuffer;
 constexpr std::size_t kReadChunk = 65536;
 constexpr std::size_t kLineKept = 4096;    // columns of an input line kept; the rest read as blanks
 // The read buffer holds this many zero bytes after the data read, so that
@@ -177,18 +179,36 @@ void Unit::PutRaw(const std::string& bytes) {
 
 void Unit::WriteBuffer::Grow(std::size_t wanted) {
   const std::size_t capacity = std::max({wanted, 2 * capacity_, kFileBuffer});
-  auto data = std::make_unique<char[]>(capacity);
+  // Allocated without being cleared: only bytes appended are written.
+  std::unique_ptr<char[]> data(new char[capacity]);
   if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
   data_ = std::move(data);
   capacity_ = capacity;
 }
 
 void Unit::FlushBuffer(Statement statement) {
+  if (statement == Statement::kWrite && on_disk()) {
+    // Subtle: the buffer that a WRITE fills is held back and written with
+    // the ones after it. Nothing but a failure could show when it reaches
+    // the file, and a failure is still the WRITE's (see holds_back).
+    if (held_back_.size() == 0) held_back_.Reserve(kHeldBackLimit);
+    held_back_.append(write_buffer_.data(), write_buffer_.size());
+    write_buffer_.clear();
+    if (held_back_.size() >= kHeldBackLimit) WriteOut(held_back_, Statement::kWrite);
+    return;
+  }
+  WriteHeldBack();
+  WriteOut(write_buffer_, statement);
+}
+
+void Unit::WriteOut(WriteBuffer& bytes, Statement statement) {
   std::size_t done = 0;
-  while (done < write_buffer_.size()) {
-    ssize_t count = ::write(fd_, write_buffer_.data() + done, write_buffer_.size() - done);
+  while (done < bytes.size()) {
+    ssize_t count = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
+      // What came after the bytes that failed was never written.
+      held_back_.clear();
       write_buffer_.clear();
       CutBackToWholeRecords(position_ + static_cast<off_t>(done));
       Fail(ErrorNumber::kNoSpace, statement);
@@ -196,10 +216,11 @@ void Unit::FlushBuffer(Statement statement) {
     done += static_cast<std::size_t>(count);
   }
   position_ += static_cast<off_t>(done);
-  write_buffer_.clear();
-  if (!whole_in_buffer_.empty()) {
-    whole_on_disk_ = whole_in_buffer_.back();
-    whole_in_buffer_.clear();
+  bytes.clear();
+  const auto written = std::upper_bound(whole_in_buffer_.begin(), whole_in_buffer_.end(), position_);
+  if (written != whole_in_buffer_.begin()) {
+    whole_on_disk_ = *(written - 1);
+    whole_in_buffer_.erase(whole_in_buffer_.begin(), written);
   }
 }
 

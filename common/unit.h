@@ -70,6 +70,9 @@ class Unit : public ByteSource {
     return kind_ == Kind::kConsole || kind_ == Kind::kTerminalDevice;
   }
   bool SameFile(dev_t device, ino_t inode) const { return has_identity_ && device == device_ && inode == inode_; }
+  // A file on disk (not a device, a pipe or a file in memory); its identity
+  // is set when it is bound.
+  bool on_disk() const { return has_identity_; }
   void SetIdentity(dev_t device, ino_t inode) {
     has_identity_ = true;
     device_ = device;
@@ -93,6 +96,17 @@ class Unit : public ByteSource {
   // Ends the connection: flushes the buffer, writes the end-of-file mark of
   // an unformatted file last written, ends a pending terminal line.
   void Close();
+
+  // A file on disk holds back the buffers that its WRITEs fill, and writes
+  // them together: at the next buffer that fills past kHeldBackLimit bytes,
+  // at its closing or a READ of it, or when the runtime asks (before any
+  // statement on another unit that could be seen, see Runtime). A failure
+  // is then reported as the WRITE that filled the buffer would have been,
+  // and the file is cut back the same way.
+  bool holds_back() const { return held_back_.size() != 0; }
+  void WriteHeldBack() {
+    if (held_back_.size() != 0) WriteOut(held_back_, Statement::kWrite);
+  }
 
   // ---- reading
 
@@ -121,8 +135,13 @@ class Unit : public ByteSource {
   void Put(std::string_view bytes);
   void PutRaw(const std::string& bytes);
   void FlushBuffer(Statement statement);
+  class WriteBuffer;
+  // Writes `bytes` (the held-back buffers or the buffer) at the file position.
+  void WriteOut(WriteBuffer& bytes, Statement statement);
   // Records (or lines) that were handed to the buffer whole end here.
-  void MarkWhole() { whole_in_buffer_.push_back(position_ + static_cast<off_t>(write_buffer_.size())); }
+  void MarkWhole() {
+    whole_in_buffer_.push_back(position_ + static_cast<off_t>(held_back_.size() + write_buffer_.size()));
+  }
   void CutBackToWholeRecords(off_t on_disk);
   bool Fill();
   bool ReadsKeyboard() const { return kind_ == Kind::kConsole || (kind_ == Kind::kTerminalDevice && in_ != nullptr); }
@@ -167,6 +186,9 @@ class Unit : public ByteSource {
       std::memcpy(data_.get() + size_, bytes, count);
       size_ += count;
     }
+    void Reserve(std::size_t capacity) {
+      if (capacity > capacity_) Grow(capacity);
+    }
     // Room for `count` more bytes at the end, to be written there.
     char* Extend(std::size_t count) {
       if (size_ + count > capacity_) Grow(size_ + count);
@@ -182,8 +204,9 @@ class Unit : public ByteSource {
     std::size_t capacity_ = 0;
   };
   WriteBuffer write_buffer_;
+  WriteBuffer held_back_;               // full buffers not yet written; the file position is their start
   off_t whole_on_disk_ = 0;             // file offset after the last whole record that reached the file
-  std::vector<off_t> whole_in_buffer_;  // file offsets after the whole records still in the buffer
+  std::vector<off_t> whole_in_buffer_;  // file offsets after the whole records not yet written, in order
   bool broken_ = false;                 // a write failed; the file was cut back to whole records
 
   std::string terminal_line_;  // a terminal line with its carriage control, as written

@@ -2,13 +2,19 @@
 // carriage control on the screen, stops, reports and exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <iterator>
 #include <sstream>
 
 #include "common/device.h"
 #include "common/io_error.h"
 #include "common/layout.h"
+#include "common/process_streams.h"
 #include "common/runtime.h"
 #include "tests/support/test_support.h"
 
@@ -20,6 +26,7 @@ using common::InTarget;
 using common::Layout;
 using common::OutValue;
 using common::RunTimeError;
+using test_support::FileExists;
 using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
@@ -393,6 +400,88 @@ TEST(DiskFiles, WriteToAFullDeviceFails) {
     runtime.WriteRecord(9, record);
   }), 1);
   EXPECT_EQ(unformatted.err.str(), "\r\nrun-time error F6422: CLOSE(/dev/full)\r\n- no space left on device\r\n");
+}
+
+// A disk file holds back the buffers its WRITEs fill and writes them later;
+// when that write fails, the run must end as it would have at the WRITE that
+// filled the buffer: nothing the program did after it is seen, and the file
+// holds the whole lines that reached it. A file size limit of 1,500 bytes
+// stands in for a full disk: the second buffer of the output fails.
+TEST(DiskFiles, AHeldBackWriteThatFailsEndsTheRunWhereItsWriteWas) {
+  const std::string line(49, 'x');  // 51 bytes with CR LF
+  const struct {
+    std::string name;
+    std::function<void(common::Runtime&)> after;  // what the program does after 60 lines
+  } rows[] = {
+      {"a screen line", [](common::Runtime& runtime) { WriteText(runtime, 6, "seen after the failure"); }},
+      {"a READ past the end of a disk file", [](common::Runtime& runtime) { ReadText(runtime, 7); ReadText(runtime, 7); }},
+      {"a READ of the keyboard", [](common::Runtime& runtime) { ReadText(runtime, 5); }},
+      {"a new file", [](common::Runtime& runtime) { WriteText(runtime, 7, "a file that must not be made"); }},
+      {"a stop", [](common::Runtime& runtime) { runtime.Stop(); }},
+      {"the end of the program", [](common::Runtime&) {}},
+      {"an interruption", [](common::Runtime& runtime) {
+         static common::StopSignal stop{0};
+         runtime.StopOn(&stop);
+         stop = SIGINT;
+         ReadText(runtime, 7);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    // Unit 7 is the second file named: read from "in", or written to "new".
+    const bool writes_new = row.name == "a new file";
+    if (!writes_new) WriteFile(dir.File("in"), "one line\r\n");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{1500, 1500};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      Harness harness({dir.File("out"), dir.File(writes_new ? "new" : "in")}, "a keyboard line\n");
+      const int code = harness.Run([&](common::Runtime& runtime) {
+        for (int i = 0; i < 60; ++i) WriteText(runtime, 9, line);
+        row.after(runtime);
+        WriteText(runtime, 6, "the end");
+      });
+      WriteFile(dir.File("screen"), harness.out.str());
+      WriteFile(dir.File("keyboard"), std::string(std::istreambuf_iterator<char>(harness.in), {}));
+      WriteFile(dir.File("report"), harness.err.str() + "exit " + std::to_string(code));
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(ReadFile(dir.File("report")),
+              "\r\nrun-time error F6422: WRITE(" + dir.File("out") + ")\r\n- no space left on device\r\nexit 1");
+    EXPECT_EQ(ReadFile(dir.File("screen")), "");
+    EXPECT_EQ(ReadFile(dir.File("keyboard")), "a keyboard line\n");
+    EXPECT_FALSE(FileExists(dir.File("new")));
+    // The whole lines below the limit: 29 of them.
+    std::string expected;
+    for (int i = 0; i < 29; ++i) expected += line + "\r\n";
+    EXPECT_EQ(ReadFile(dir.File("out")), expected);
+  }
+}
+
+TEST(DiskFiles, HeldBackBuffersReachTheFileBeforeAnythingElseIsSeen) {
+  // Two buffers' worth of lines, then a screen line, a second file and the
+  // end: each sees the first file whole up to its last full buffer.
+  TempDir dir;
+  Harness harness({dir.File("out"), dir.File("second")});
+  std::string seen_at_screen, seen_at_second;
+  const int code = harness.Run([&](common::Runtime& runtime) {
+    for (int i = 0; i < 50; ++i) WriteText(runtime, 9, std::string(49, 'x'));
+    WriteText(runtime, 6, "screen");
+    seen_at_screen = ReadFile(dir.File("out"));
+    WriteText(runtime, 9, "one more line");
+    WriteText(runtime, 8, "second");
+    seen_at_second = ReadFile(dir.File("out"));
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(seen_at_screen.size(), 2048u);
+  EXPECT_EQ(seen_at_second.size(), 2048u);  // the rest waits for the close
+  EXPECT_EQ(ReadFile(dir.File("out")).size(), 50u * 51 + 15);
 }
 
 TEST(Screen, CarriageControl) {
