@@ -115,7 +115,8 @@ class Runtime {
   Unit& Find(int unit, bool for_write, bool formatted);
   // Before a statement on a unit: the full buffers that another unit holds
   // back are written first, unless the statement is a READ of a file on
-  // disk, which no one else sees. So a held-back WRITE that fails still ends
+  // disk, which no one else sees. At most one unit holds back: the file on
+  // disk written last. So a held-back WRITE that fails still ends
   // the run before anything the program did after it could be seen.
   void WriteHeldBackBeforeRead(const Unit& source);
   void WriteHeldBackBeforeWrite(Unit& target);

@@ -190,7 +190,7 @@ void Unit::FlushBuffer(Statement statement) {
   if (statement == Statement::kWrite && on_disk()) {
     // Subtle: the buffer that a WRITE fills is held back and written with
     // the ones after it. Nothing but a failure could show when it reaches
-    // the file, and a failure is still the WRITE's (see holds_back).
+    // the file, and a failure is still the WRITE's (see WriteHeldBack).
     if (held_back_.size() == 0) held_back_.Reserve(kHeldBackLimit);
     held_back_.append(write_buffer_.data(), write_buffer_.size());
     write_buffer_.clear();

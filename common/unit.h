@@ -103,7 +103,6 @@ class Unit : public ByteSource {
   // statement on another unit that could be seen, see Runtime). A failure
   // is then reported as the WRITE that filled the buffer would have been,
   // and the file is cut back the same way.
-  bool holds_back() const { return held_back_.size() != 0; }
   void WriteHeldBack() {
     if (held_back_.size() != 0) WriteOut(held_back_, Statement::kWrite);
   }
