@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "common/io_error.h"
 #include "common/process_streams.h"
@@ -175,20 +176,21 @@ int RunProgram(Runtime& runtime, const std::function<void(Runtime&)>& body) {
   std::ostream& err = runtime.console().err;
   int exit_code = 0;
   int stop_signal = 0;
+  std::string report;
   try {
     body(runtime);
   } catch (const StopRequest& stop) {
     exit_code = stop.exit_code;
   } catch (const RunTimeError& error) {
-    err << runtime.FailureOfHeldBackWrites().value_or(error).Report();
+    report = runtime.FailureOfHeldBackWrites().value_or(error).Report();
     exit_code = 1;
   } catch (const MathDomainError&) {
     const std::optional<RunTimeError> earlier = runtime.FailureOfHeldBackWrites();
-    err << (earlier ? earlier->Report() : MathDomainError::Report());
+    report = earlier ? earlier->Report() : MathDomainError::Report();
     exit_code = 1;
   } catch (const Interrupted& interrupted) {
     if (const std::optional<RunTimeError> earlier = runtime.FailureOfHeldBackWrites()) {
-      err << earlier->Report();
+      report = earlier->Report();
       exit_code = 1;
     } else {
       stop_signal = interrupted.signal;
@@ -198,8 +200,14 @@ int RunProgram(Runtime& runtime, const std::function<void(Runtime&)>& body) {
     // or a fault of the program itself); it still ends the run with a report
     // and the closing of every unit.
     const std::optional<RunTimeError> earlier = runtime.FailureOfHeldBackWrites();
-    err << (earlier ? earlier->Report() : "\r\nrun-time error: " + std::string(error.what()) + "\r\n");
+    report = earlier ? earlier->Report() : "\r\nrun-time error: " + std::string(error.what()) + "\r\n";
     exit_code = 1;
+  }
+  if (!report.empty()) {
+    // The screen text written before the error goes out first, so that on a
+    // terminal (or one file for both streams) the report follows it.
+    runtime.console().out.flush();
+    err << report;
   }
   std::optional<RunTimeError> close_error;
   try {

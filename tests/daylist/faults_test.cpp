@@ -112,6 +112,23 @@ TEST_F(DaylistFaults, FileCutAtEveryByteOfItsRecords) {
   EXPECT_EQ(whole.out, listed[2] + kStopMessage);
 }
 
+TEST_F(DaylistFaults, ReportFollowsTheListingOnOneStreamForBoth) {
+  // Screen and error stream into one file, as on a terminal: the report of a
+  // file cut inside its last day comes after the days listed before it,
+  // a listing far longer than the screen's buffer.
+  const std::string whole = MetFile(60);
+  WriteFile(path_, whole.substr(0, whole.size() - 100));
+  ProcessResult apart = RunProcess(DAYLIST_BIN, {path_});
+  ASSERT_EQ(apart.exit_code, 1);
+  ASSERT_GT(apart.out.size(), 16384u);
+  ProcessResult both = RunProcess("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", DAYLIST_BIN, path_});
+  EXPECT_EQ(both.exit_code, 1);
+  // The last screen line is still open when the report comes; the closing
+  // of the screen ends it after the report.
+  ASSERT_TRUE(apart.out.ends_with("\r\n"));
+  EXPECT_EQ(both.out, apart.out.substr(0, apart.out.size() - 2) + apart.err + "\r\n");
+}
+
 TEST_F(DaylistFaults, FileThatCannotBeRead) {
   mkdir(dir_.File("folder").c_str(), 0755);
   ProcessResult folder = RunProcess(DAYLIST_BIN, {dir_.File("folder")});
