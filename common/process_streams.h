@@ -75,7 +75,9 @@ class ScreenBuffer : public std::streambuf {
   int sync() override;
 
  private:
-  static constexpr std::size_t kSize = 8192;
+  // A pipe's size: a listing goes out in a few writes. The screen is
+  // written out before a keyboard line is read and before an error report.
+  static constexpr std::size_t kSize = 65536;
   bool WriteOut(const char* data, std::size_t size);
   int fd_;
   StopSignal& stop_;

@@ -525,7 +525,7 @@ TEST_F(HourprepFaults, SurfaceFileThatNeverEndsALine) {
 
 TEST_F(HourprepFaults, ScreenOnAClosedPipe) {
   // Only hours 00 and 23 of every day of January: 22 messages a day fill the
-  // screen's buffer long before the end, while the met file is half written.
+  // screen's buffer before the end, while the met file is not yet whole.
   std::vector<std::string> cards;
   for (int day = 1; day <= 31; ++day) {
     cards.push_back(Card(day, 0));
