@@ -109,7 +109,7 @@ bool ScreenBuffer::WriteOut(const char* data, std::size_t size) {
 
 int ScreenBuffer::sync() {
   bool written = WriteOut(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  setp(buffer_.get(), buffer_.get() + kSize);
   return written ? 0 : -1;
 }
 
@@ -131,7 +131,7 @@ std::streamsize ScreenBuffer::xsputn(const char* s, std::streamsize n) {
     return n;
   }
   if (sync() != 0) return 0;
-  if (size >= buffer_.size()) return WriteOut(s, size) ? n : 0;
+  if (size >= kSize) return WriteOut(s, size) ? n : 0;
   std::memcpy(pptr(), s, size);
   pbump(static_cast<int>(size));
   return n;

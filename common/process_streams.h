@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <memory>
 #include <streambuf>
-#include <vector>
 
 namespace common {
 
@@ -64,8 +63,8 @@ class KeyboardBuffer : public std::streambuf {
 // (EPIPE) requests the stop with SIGPIPE; output is then dropped.
 class ScreenBuffer : public std::streambuf {
  public:
-  ScreenBuffer(int fd, StopSignal& stop) : fd_(fd), stop_(stop), buffer_(kSize) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  ScreenBuffer(int fd, StopSignal& stop) : fd_(fd), stop_(stop), buffer_(new char[kSize]) {
+    setp(buffer_.get(), buffer_.get() + kSize);
   }
   ~ScreenBuffer() override { sync(); }
 
@@ -81,7 +80,7 @@ class ScreenBuffer : public std::streambuf {
   bool WriteOut(const char* data, std::size_t size);
   int fd_;
   StopSignal& stop_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: only what is put in is written
   bool failed_ = false;
 };
 
