@@ -182,26 +182,27 @@ int RunProgram(Runtime& runtime, const std::function<void(Runtime&)>& body) {
   } catch (const StopRequest& stop) {
     exit_code = stop.exit_code;
   } catch (const RunTimeError& error) {
-    report = runtime.FailureOfHeldBackWrites().value_or(error).Report();
+    report = error.Report();
     exit_code = 1;
   } catch (const MathDomainError&) {
-    const std::optional<RunTimeError> earlier = runtime.FailureOfHeldBackWrites();
-    report = earlier ? earlier->Report() : MathDomainError::Report();
+    report = MathDomainError::Report();
     exit_code = 1;
   } catch (const Interrupted& interrupted) {
-    if (const std::optional<RunTimeError> earlier = runtime.FailureOfHeldBackWrites()) {
-      report = earlier->Report();
-      exit_code = 1;
-    } else {
-      stop_signal = interrupted.signal;
-    }
+    stop_signal = interrupted.signal;
   } catch (const std::exception& error) {
     // Nothing but the errors above is expected here (this is memory run out,
     // or a fault of the program itself); it still ends the run with a report
     // and the closing of every unit.
-    const std::optional<RunTimeError> earlier = runtime.FailureOfHeldBackWrites();
-    report = earlier ? earlier->Report() : "\r\nrun-time error: " + std::string(error.what()) + "\r\n";
+    report = "\r\nrun-time error: " + std::string(error.what()) + "\r\n";
     exit_code = 1;
+  }
+  // A held-back write that fails came before whatever ended the run.
+  if (!report.empty() || stop_signal != 0) {
+    if (const std::optional<RunTimeError> earlier = runtime.FailureOfHeldBackWrites()) {
+      report = earlier->Report();
+      exit_code = 1;
+      stop_signal = 0;
+    }
   }
   if (!report.empty()) {
     // The screen text written before the error goes out first, so that on a
