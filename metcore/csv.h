@@ -17,4 +17,14 @@ bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields);
 // The same, nothing for a line whose quotes do not close.
 std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line);
 
+// The fields of one CSV line as views into it, split where SplitCsvLine
+// splits, with their quotes as written (a quote left open runs to the
+// line's end): for readers that look at a few columns of many rows. Unquote
+// a field that holds a quote with CsvValue.
+void SplitCsvViews(std::string_view line, std::vector<std::string_view>& fields);
+
+// A field as SplitCsvViews gives it, its quotes taken out as SplitCsvLine
+// takes them.
+std::string CsvValue(std::string_view field);
+
 }  // namespace metcore

@@ -63,6 +63,16 @@ void CountLedger(const std::string& text, const std::string& name, int year, met
   std::size_t columns = 0;
   std::size_t in_year = 0, outside = 0;
   std::vector<std::pair<std::size_t, metcore::Field>> origins;
+  // Each row's fields are views into `text`; only a field that holds a
+  // quote is unquoted into a string of its own.
+  std::vector<std::string_view> fields;
+  auto value = [&](std::size_t column) { return metcore::CsvValue(fields[column]); };
+  auto unquoted = [&](std::size_t column) { return fields[column].find('"') == std::string_view::npos; };
+  auto digits = [](std::string_view field, std::size_t from, std::size_t count) {
+    int number = 0;
+    for (std::size_t i = from; i < from + count; ++i) number = number * 10 + (field[i] - '0');
+    return number;
+  };
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
@@ -71,22 +81,22 @@ void CountLedger(const std::string& text, const std::string& name, int year, met
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
-    std::vector<std::string> fields;
-    metcore::SplitCsvLine(line, fields);  // a quote left open: its field runs to the line's end
+    metcore::SplitCsvViews(line, fields);  // a quote left open: its field runs to the line's end
     if (line_number == 1) {
-      const auto date = std::find(fields.begin(), fields.end(), "date");
+      std::optional<std::size_t> date;
       for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (std::optional<metcore::Field> field = LedgerField(fields[i])) origins.emplace_back(i, *field);
+        const std::string name_of_column = value(i);
+        if (!date && name_of_column == "date") date = i;
+        if (!hour_column && name_of_column == "hour") hour_column = i;
+        if (std::optional<metcore::Field> field = LedgerField(name_of_column)) origins.emplace_back(i, *field);
       }
-      if (date == fields.end() || origins.empty()) {
+      if (!date || origins.empty()) {
         diagnostics.Error({name, 1, 0},
                           "not a ledger: the header row needs a date column and origin columns such as "
                           "temperature_origin; give the ledger that metprep cards or mixing wrote");
         return;
       }
-      date_column = static_cast<std::size_t>(date - fields.begin());
-      const auto hour = std::find(fields.begin(), fields.end(), "hour");
-      if (hour != fields.end()) hour_column = static_cast<std::size_t>(hour - fields.begin());
+      date_column = *date;
       columns = fields.size();
       continue;
     }
@@ -95,23 +105,28 @@ void CountLedger(const std::string& text, const std::string& name, int year, met
                                                             fields.size(), columns));
       return;
     }
-    const std::string& date = fields[date_column];
+    std::string quoted_date;
+    std::string_view date = fields[date_column];
+    if (!unquoted(date_column)) date = quoted_date = value(date_column);
     bool date_ok = date.size() == 10 && date[4] == '-' && date[7] == '-';
     for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) date_ok = date_ok && date[i] >= '0' && date[i] <= '9';
-    const int row_year = date_ok ? std::stoi(date.substr(0, 4)) : 0;
-    int month = date_ok ? std::stoi(date.substr(5, 2)) : 0;
-    const int day_of_month = date_ok ? std::stoi(date.substr(8, 2)) : 0;
+    const int row_year = date_ok ? digits(date, 0, 4) : 0;
+    int month = date_ok ? digits(date, 5, 2) : 0;
+    const int day_of_month = date_ok ? digits(date, 8, 2) : 0;
     if (month < 1 || month > 12 || day_of_month < 1 || day_of_month > 31) {
-      diagnostics.Error({name, line_number, 0}, "the date \"" + date + "\" is not YYYY-MM-DD; the ledger is damaged");
+      diagnostics.Error({name, line_number, 0},
+                        "the date \"" + std::string(date) + "\" is not YYYY-MM-DD; the ledger is damaged");
       return;
     }
     if (hour_column) {
       // An hour 00 line closes the day before, except the one that opens
       // the year; the day before a month's first is in the month before.
+      const bool midnight =
+          unquoted(*hour_column) ? fields[*hour_column] == "00" : value(*hour_column) == "00";
       const bool opening = row_year == year && month == 1 && day_of_month == 1;
-      const bool closing = row_year == year + 1 && month == 1 && day_of_month == 1 && fields[*hour_column] == "00";
+      const bool closing = row_year == year + 1 && month == 1 && day_of_month == 1 && midnight;
       if (row_year != year && !closing) ++outside;
-      if (fields[*hour_column] == "00" && !opening && day_of_month == 1) month = month == 1 ? 12 : month - 1;
+      if (midnight && !opening && day_of_month == 1) month = month == 1 ? 12 : month - 1;
     } else if (row_year != year) {
       continue;  // the days before and after the year that the mixing-height file holds
     }
@@ -119,10 +134,11 @@ void CountLedger(const std::string& text, const std::string& name, int year, met
     // A day of the mixing-height ledger counts when both of its heights do.
     std::optional<metcore::Origin> mixing;
     for (const auto& [column, field] : origins) {
-      const std::optional<metcore::Origin> origin = metcore::OriginFromName(fields[column]);
+      std::optional<metcore::Origin> origin = metcore::OriginFromName(fields[column]);
+      if (!origin && !unquoted(column)) origin = metcore::OriginFromName(value(column));
       if (!origin) {
         diagnostics.Error({name, line_number, 0},
-                          "\"" + fields[column] +
+                          "\"" + value(column) +
                               "\" is not an origin; one of observed, interpolated, substituted, "
                               "carried, rejected-qc, blank, range, absent, computed, "
                               "no-crossing, no-sounding");

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "metcore/completeness.h"
+#include "metcore/csv.h"
 #include "metcore/diagnostics.h"
 #include "metcore/input_file.h"
 #include "metcore/ledger.h"
@@ -70,6 +71,20 @@ TEST(Ledger, OriginNamesRoundTripAndCsvQuoting) {
   EXPECT_EQ(CsvField("plain"), "plain");
   EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
   EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+}
+
+// The views of a line split where the copying splitter splits, and give
+// the same values once unquoted.
+TEST(Csv, ViewsSplitAndUnquoteAsTheCopyingSplitter) {
+  for (const char* line : {"", "a", ",", "a,b,,c,", "\"a,b\",c", "x\"y,z\"w,v", "\"say \"\"hi\"\"\",2",
+                           "\"\"\"\",\"\"", "a,\"open, to the end", "1983-01-01,00,,\"note, with comma\",observed"}) {
+    std::vector<std::string> copied;
+    SplitCsvLine(line, copied);
+    std::vector<std::string_view> views;
+    SplitCsvViews(line, views);
+    ASSERT_EQ(views.size(), copied.size()) << line;
+    for (std::size_t i = 0; i < views.size(); ++i) EXPECT_EQ(CsvValue(views[i]), copied[i]) << line << " field " << i;
+  }
 }
 
 TEST(Completeness, NinetyPercentOfEveryQuarterOfEveryFieldCounted) {
