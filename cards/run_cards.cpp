@@ -41,6 +41,7 @@ SourceSet ReadAll(const std::vector<std::string>& paths, const CardsOptions& opt
   sources::ReadOptions read_options;
   read_options.format = options.format;
   read_options.year = options.year;
+  read_options.max_input_bytes = options.max_input_bytes;
   if (options.first_month) {
     read_options.year = options.first_month->first;
     read_options.month = options.first_month->second;
@@ -203,7 +204,8 @@ ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& 
 
   SourceSet primary = ReadAll(options.sources, options, diagnostics);
   SourceSet backup = ReadAll(options.backups, options, diagnostics);
-  if (primary.failed || backup.failed) return finish(ExitCode::kRunTime);
+  // A file that cannot be read is exit 1, one past the cap on its size exit 2.
+  if (primary.failed || backup.failed) return finish(diagnostics.code());
 
   // Malformed lines: reported by the readers one by one, judged here.
   const std::size_t lines = primary.lines + backup.lines, malformed = primary.malformed + backup.malformed;

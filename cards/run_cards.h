@@ -13,6 +13,7 @@
 #include "cards/hour_selection.h"
 #include "metcore/completeness.h"
 #include "metcore/diagnostics.h"
+#include "metcore/input_file.h"
 #include "sources/source_reader.h"
 
 namespace cards {
@@ -33,6 +34,7 @@ struct CardsOptions {
   int max_gap = 3;
   bool tolerant = false;             // more than 1 % malformed lines is no data error
   double min_complete = metcore::kDefaultMinComplete;
+  std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one file may unpack to
 };
 
 // Runs the subcommand: messages on `err` in the compiler form, the summary

@@ -292,8 +292,8 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
 }
 
 CheckResult CheckFiles(const CheckOptions& options) {
-  const metcore::InputText cards = metcore::ReadInputFile(options.cards_path);
-  const metcore::InputText mixing = metcore::ReadInputFile(options.mixing_path);
+  const metcore::InputText cards = metcore::ReadInputFile(options.cards_path, options.max_input_bytes);
+  const metcore::InputText mixing = metcore::ReadInputFile(options.mixing_path, options.max_input_bytes);
   if (cards.error.empty() && mixing.error.empty())
     return CheckTexts(options.cards_path, cards.text, options.mixing_path, mixing.text, options);
   CheckResult result;
@@ -302,11 +302,11 @@ CheckResult CheckFiles(const CheckOptions& options) {
   result.min_complete = options.min_complete;
   for (const auto& [path, input] : {std::pair{options.cards_path, &cards}, std::pair{options.mixing_path, &mixing}}) {
     if (input->error.empty()) continue;
-    result.diagnostics.Error(Location{path, 0, 0}, "cannot read the file: " + input->error + "; check its name",
-                             ExitCode::kRunTime);
+    result.diagnostics.Error(Location{path, 0, 0}, metcore::InputErrorText(*input, "the file"), input->code);
     ++result.errors;
   }
-  result.code = ExitCode::kRunTime;
+  // Exit 1 when a file cannot be read, 2 when one is past the cap on size.
+  result.code = result.diagnostics.code();
   result.verdict = "unreadable";
   return result;
 }
@@ -454,7 +454,7 @@ void WriteJson(const CheckResult& result, std::ostream& out) {
 metcore::ExitCode RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   CheckResult result = CheckFiles(options);
   result.diagnostics.Print(err);
-  if (result.code == ExitCode::kRunTime) return result.code;
+  if (result.verdict == "unreadable") return result.code;
   ExitCode code = result.code;
   if (!options.ledger_path.empty()) {
     if (options.ledger_path == "-") {

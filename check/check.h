@@ -26,6 +26,7 @@
 
 #include "metcore/completeness.h"
 #include "metcore/diagnostics.h"
+#include "metcore/input_file.h"
 #include "metcore/ledger.h"
 
 namespace check {
@@ -37,6 +38,7 @@ struct CheckOptions {
   bool json = false;         // --json: the summary as JSON on `out`
   double min_complete = metcore::kDefaultMinComplete;  // --min-complete
   std::size_t max_messages_per_kind = 10;  // 0 shows every message
+  std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one file may unpack to
   // Whether the result keeps the hour ledger's rows (`ledger`); a caller
   // that neither writes nor reads them (the run) leaves them out.
   bool keep_ledger = true;

@@ -45,6 +45,7 @@ Action DefineCards(CLI::App& command) {
       "YYYY-MM: the UTC month of the first raw METAR line without a date stamp; later lines go on from it");
   command.add_option("--max-gap", options->max_gap, "longest gap filled from its neighbours, hours (default 3)");
   command.add_flag("--tolerant", options->tolerant, "more than 1 % malformed lines is no data error");
+  AddMaxInputBytes(command, options->max_input_bytes);
   command.add_option("--min-complete", options->min_complete,
                      "fraction of the hours of each quarter each field needs (default 0.9)");
   return [=](Streams& streams) {

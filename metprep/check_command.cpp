@@ -18,6 +18,7 @@ Action DefineCheck(CLI::App& command) {
                      "write the hour ledger as CSV: one row per line the year needs, per field its value and "
                      "origin (- for standard output)");
   command.add_flag("--json", options->json, "print the summary as JSON");
+  AddMaxInputBytes(command, options->max_input_bytes);
   command.add_option("--min-complete", options->min_complete,
                      "share of each quarter's hours a field must have observed (default 0.90)")
       ->check(CLI::Range(0.0, 1.0));

@@ -34,6 +34,14 @@ constexpr std::string_view kFooter =
 
 std::span<const Command> Commands() { return kCommands; }
 
+void AddMaxInputBytes(CLI::App& command, std::uint64_t& bytes) {
+  command
+      .add_option("--max-input-bytes", bytes,
+                  "the most one input file may hold, unpacked, in bytes (default 1073741824, 1 GiB); "
+                  "a larger one, or a device or pipe that reads on past it, is a data error")
+      ->check(CLI::PositiveNumber);
+}
+
 int Main(const std::vector<std::string>& arguments, Streams streams) {
   CLI::App app("metprep: from downloadable weather archives to the hourly met file.", "metprep");
   app.footer(std::string(kFooter));

@@ -3,6 +3,7 @@
 // options (in metprep/NAME_command.cpp) and the call that runs it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <span>
@@ -46,6 +47,9 @@ Action DefineStar(CLI::App& command);
 Action DefineRose(CLI::App& command);
 Action DefineReport(CLI::App& command);
 Action DefineBatch(CLI::App& command);
+
+// --max-input-bytes N: the most one input may hold, unpacked, in bytes.
+void AddMaxInputBytes(CLI::App& command, std::uint64_t& bytes);
 
 std::span<const Command> Commands();
 

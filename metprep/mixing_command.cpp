@@ -33,6 +33,7 @@ Action DefineMixing(CLI::App& command) {
   command.add_option("--morning-hour", options->morning_hour,
                      "local standard hour the morning sounding is nearest to (default 6)");
   command.add_option("--window", options->window, "hours either side of it (default 6)");
+  AddMaxInputBytes(command, options->max_input_bytes);
   command.add_option("--min-complete", options->min_complete,
                      "fraction of the days of each quarter that must have heights (default 0.9)");
   return [options, station](Streams& streams) {

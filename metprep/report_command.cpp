@@ -13,6 +13,7 @@ Action DefineReport(CLI::App& command) {
   command.add_option("--ledger", options->ledgers,
                      "the hour ledger of metprep cards and the ledger of metprep mixing, for the completeness table "
                      "(else it comes from the met file's skipped hours)");
+  AddMaxInputBytes(command, options->max_input_bytes);
   command.add_option("-o,--output", options->output, "the HTML file to write (- for standard output)")->required();
   // Ahead of the exit codes that every subcommand's help ends with.
   command.footer(

@@ -44,6 +44,7 @@ metcore::ExitCode RunFrom(const FromOptions& from, run::RunOptions options, Stre
   cards.output = Beside(options.met_path, ".crd");
   cards.ledger = Beside(options.met_path, ".hours.csv");
   cards.min_complete = options.min_complete;
+  cards.max_input_bytes = options.max_input_bytes;
   metcore::ExitCode code = cards::RunCards(cards, streams.out, streams.err);
   if (code == metcore::ExitCode::kRunTime || code == metcore::ExitCode::kDataError) return code;
 
@@ -57,6 +58,7 @@ metcore::ExitCode RunFrom(const FromOptions& from, run::RunOptions options, Stre
   heights.output = Beside(options.met_path, ".mh");
   heights.ledger = Beside(options.met_path, ".mixing.csv");
   heights.min_complete = options.min_complete;
+  heights.max_input_bytes = options.max_input_bytes;
   code = metcore::Worst(code, mixing::RunMixing(heights, streams.out, streams.err));
   if (code == metcore::ExitCode::kRunTime || code == metcore::ExitCode::kDataError) return code;
 
@@ -68,6 +70,7 @@ metcore::ExitCode RunFrom(const FromOptions& from, run::RunOptions options, Stre
     checking.mixing_path = options.mixing_path;
     checking.min_complete = options.min_complete;
     checking.max_messages_per_kind = options.max_messages_per_kind;
+    checking.max_input_bytes = options.max_input_bytes;
     code = metcore::Worst(code, check::RunCheck(checking, streams.out, streams.err));
     streams.err << "metprep run: note: no met file: the year is incomplete; give --allow-incomplete to write it\n";
     return code;
@@ -89,6 +92,7 @@ Action DefineRun(CLI::App& command) {
                      "write a CSV row per computed hour with what its results were derived from");
   command.add_flag("--allow-incomplete", options->allow_incomplete,
                    "write the met file of an incomplete year too (the exit code is still 3)");
+  AddMaxInputBytes(command, options->max_input_bytes);
   command.add_option("--min-complete", options->min_complete,
                      "share of each quarter's hours a field must have observed (default 0.90)")
       ->check(CLI::Range(0.0, 1.0));

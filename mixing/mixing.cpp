@@ -309,11 +309,10 @@ metcore::ExitCode RunMixing(const MixingOptions& options, std::ostream& out, std
                                         options.zone, apart, options.longitude / 15.0));
   }
 
-  metcore::InputText card_text = metcore::ReadInputFile(options.cards);
+  metcore::InputText card_text = metcore::ReadInputFile(options.cards, options.max_input_bytes);
   if (!card_text.error.empty()) {
-    diagnostics.Error({options.cards, 0, 0}, "cannot read the card file: " + card_text.error,
-                      metcore::ExitCode::kRunTime);
-    return finish(metcore::ExitCode::kRunTime);
+    diagnostics.Error({options.cards, 0, 0}, metcore::InputErrorText(card_text, "the card file"), card_text.code);
+    return finish(card_text.code);
   }
   CardTemperatures cards = ReadCardTemperatures(card_text.text, options.cards, diagnostics);
   card_text.text.clear();

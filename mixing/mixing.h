@@ -11,6 +11,7 @@
 
 #include "metcore/completeness.h"
 #include "metcore/diagnostics.h"
+#include "metcore/input_file.h"
 #include "metcore/ledger.h"
 #include "mixing/card_temperatures.h"
 #include "mixing/sounding.h"
@@ -30,6 +31,7 @@ struct MixingOptions {
   double morning_hour = 6;             // local standard time the morning sounding is nearest to
   double window = 6;                   // hours either side of it
   double min_complete = metcore::kDefaultMinComplete;
+  std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one file may unpack to
 };
 
 // What the computation takes besides the soundings and temperatures.

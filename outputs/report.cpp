@@ -571,9 +571,9 @@ metcore::ExitCode RunReport(const ReportOptions& options, std::istream& in, std:
   std::optional<metfile::MetFile> met = LoadMetFile(options.met, in, diagnostics);
   metcore::Completeness completeness;
   for (const std::string& ledger : options.ledgers) {
-    metcore::InputText text = metcore::ReadInputFile(ledger);
+    metcore::InputText text = metcore::ReadInputFile(ledger, options.max_input_bytes);
     if (!text.error.empty()) {
-      diagnostics.Error({ledger, 0, 0}, text.error, metcore::ExitCode::kRunTime);
+      diagnostics.Error({ledger, 0, 0}, metcore::InputErrorText(text, "the ledger"), text.code);
       continue;
     }
     if (met)

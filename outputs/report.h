@@ -9,6 +9,7 @@
 
 #include "metcore/completeness.h"
 #include "metcore/diagnostics.h"
+#include "metcore/input_file.h"
 #include "metfile/met_reader.h"
 
 namespace outputs {
@@ -57,6 +58,7 @@ struct ReportOptions {
   std::string met;
   std::vector<std::string> ledgers;  // hour ledger of cards, ledger of mixing
   std::string output;                // FILE.html, or "-"
+  std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one ledger may hold
 };
 
 metcore::ExitCode RunReport(const ReportOptions& options, std::istream& in, std::ostream& out, std::ostream& err);

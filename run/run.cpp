@@ -81,8 +81,9 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
   check_options.min_complete = options.min_complete;
   check_options.max_messages_per_kind = options.max_messages_per_kind;
   check_options.keep_ledger = false;
-  const metcore::InputText cards = metcore::ReadInputFile(options.cards_path);
-  const metcore::InputText mixing = metcore::ReadInputFile(options.mixing_path);
+  check_options.max_input_bytes = options.max_input_bytes;
+  const metcore::InputText cards = metcore::ReadInputFile(options.cards_path, options.max_input_bytes);
+  const metcore::InputText mixing = metcore::ReadInputFile(options.mixing_path, options.max_input_bytes);
   const check::CheckResult checked =
       cards.error.empty() && mixing.error.empty()
           ? check::CheckTexts(options.cards_path, cards.text, options.mixing_path, mixing.text, check_options)

@@ -21,6 +21,7 @@
 
 #include "metcore/completeness.h"
 #include "metcore/diagnostics.h"
+#include "metcore/input_file.h"
 
 namespace run {
 
@@ -33,6 +34,7 @@ struct RunOptions {
   bool allow_incomplete = false;  // --allow-incomplete: write the met file of an incomplete year (exit 3)
   double min_complete = metcore::kDefaultMinComplete;
   std::size_t max_messages_per_kind = 10;  // of the check's messages
+  std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one file may unpack to
 };
 
 struct RunResult {

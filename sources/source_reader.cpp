@@ -90,12 +90,12 @@ SourceRead ReadSourceText(std::string_view text, const std::string& name, const 
 }
 
 SourceRead ReadSource(const std::string& path, const ReadOptions& options, metcore::Diagnostics& diagnostics) {
-  metcore::InputText input = metcore::ReadInputFile(path);
+  metcore::InputText input = metcore::ReadInputFile(path, options.max_input_bytes);
   if (!input.error.empty()) {
     SourceRead read;
     if (options.format) read.format = *options.format;
-    read.error = "cannot read the file: " + input.error;
-    diagnostics.Error({path, 0, 0}, read.error + "; check the name and its permissions", metcore::ExitCode::kRunTime);
+    read.error = metcore::InputErrorText(input, "the file");
+    diagnostics.Error({path, 0, 0}, read.error, input.code);
     return read;
   }
   return ReadSourceText(input.text, path, options, diagnostics);

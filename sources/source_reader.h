@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "metcore/diagnostics.h"
+#include "metcore/input_file.h"
 #include "sources/observation.h"
 
 namespace sources {
@@ -26,6 +28,7 @@ std::string_view FormatTitle(Format format);
 struct ReadOptions {
   std::optional<Format> format;     // given: the content is not looked at
   std::optional<int> year, month;   // for METAR lines without a date stamp: those of the first line
+  std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one file may unpack to
 };
 
 struct SourceRead {

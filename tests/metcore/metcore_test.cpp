@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
 #include <sstream>
 #include <thread>
 
@@ -178,6 +180,65 @@ TEST(InputFile, PlainAndGzipFilesReadTheSameAndFaultsAreNamed) {
   EXPECT_EQ(piped.text, text);
   EXPECT_TRUE(piped.compressed);
   EXPECT_EQ(ReadInputFile(dir.path()).error, "is a folder, not a file");
+}
+
+// The cap on what one input may hold: a file at the cap is read, one byte
+// more is a data error naming why, whether the bytes are on disk, unpacked
+// from gzip, or come from a device or a pipe that does not end.
+TEST(InputFile, AnInputPastTheCapIsRefusedWithoutReadingOn) {
+  test_support::TempDir dir;
+  const std::string text(1000, 'x');
+  test_support::WriteFile(dir.File("plain.txt"), text);
+  gzFile gz = gzopen(dir.File("packed.gz").c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  gzwrite(gz, text.data(), static_cast<unsigned>(text.size()));
+  gzclose(gz);
+  struct Row {
+    std::string path;
+    std::uint64_t cap;
+    std::string error;  // empty: read whole
+  };
+  const Row rows[] = {
+      {dir.File("plain.txt"), 1000, ""},
+      {dir.File("plain.txt"), 999, "is larger than 999 bytes"},
+      {dir.File("packed.gz"), 1000, ""},
+      {dir.File("packed.gz"), 999, "unpacks to more than 999 bytes"},
+      {"/dev/zero", 100000, "is not a regular file and gave more than 100000 bytes"},
+  };
+  for (const Row& row : rows) {
+    const InputText read = ReadInputFile(row.path, row.cap);
+    if (row.error.empty()) {
+      EXPECT_EQ(read.error, "") << row.path << " " << row.cap;
+      EXPECT_EQ(read.code, ExitCode::kDone);
+      EXPECT_EQ(read.text, text);
+    } else {
+      EXPECT_EQ(read.error.rfind(row.error, 0), 0u) << row.path << " " << row.cap << ": " << read.error;
+      EXPECT_NE(read.error.find("; "), std::string::npos) << read.error;
+      EXPECT_EQ(read.code, ExitCode::kDataError);
+      EXPECT_EQ(read.text, "");
+      EXPECT_EQ(InputErrorText(read, "the card file"), read.error);
+    }
+  }
+  // A writer that never stops: the reader leaves the pipe past the cap.
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&] {
+    FILE* out = std::fopen(fifo.c_str(), "wb");
+    if (out == nullptr) return;
+    const std::string block(4096, 'y');
+    while (std::fwrite(block.data(), 1, block.size(), out) == block.size()) {
+    }
+    std::fclose(out);
+  });
+  const InputText piped = ReadInputFile(fifo, 50000);
+  EXPECT_EQ(piped.code, ExitCode::kDataError);
+  EXPECT_EQ(piped.error.rfind("is not a regular file", 0), 0u) << piped.error;
+  writer.join();
+  const InputText absent = ReadInputFile(dir.File("absent.txt"));
+  EXPECT_EQ(absent.code, ExitCode::kRunTime);
+  EXPECT_EQ(InputErrorText(absent, "the card file"),
+            "cannot read the card file: No such file or directory; check its name and permissions");
 }
 
 }  // namespace
