@@ -8,7 +8,7 @@ namespace {
 
 using test_support::RunProcess;
 
-const std::string kOhare = std::string(SAMPLES_DIR) + "/isd/haydenth_ish_parser_725300-94846-1983";
+const std::string kOhare = SOURCE_DIR "/tests/data/ohare-725300-94846-1983.isd.gz";
 
 TEST(CardsCommand, CardFileOnStandardOutputAndOptions) {
   const auto run = RunProcess(METPREP_BIN, {"cards", kOhare, "--year", "1983", "-o", "-", "--window", "45,0",

@@ -1,4 +1,4 @@
-// The cards subcommand on the real ISD years of the samples folder and on
+// The cards subcommand on two real ISD years (tests/data) and on
 // constructed files: the card file hourprep reads, the ledger, the summary,
 // and the exit code.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "cards/run_cards.h"
 #include "metcore/completeness.h"
+#include "metcore/input_file.h"
 #include "tests/cards/hourprep_check.h"
 #include "tests/support/test_support.h"
 
@@ -21,8 +22,8 @@ using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
 
-const std::string kOhare = std::string(SAMPLES_DIR) + "/isd/haydenth_ish_parser_725300-94846-1983";
-const std::string kPope = std::string(SAMPLES_DIR) + "/isd/haydenth_ish_parser_723030-13714-1973";
+const std::string kOhare = SOURCE_DIR "/tests/data/ohare-725300-94846-1983.isd.gz";
+const std::string kPope = SOURCE_DIR "/tests/data/pope-723030-13714-1973.isd.gz";
 
 struct CardsRun {
   ExitCode code;
@@ -202,7 +203,7 @@ TEST(CardsPope1973, GapDuplicateAndTruncatedLine) {
   const CardsRun run = Cards(Options({kPope}, 1973, dir));
   // The truncated record is named by its line and skipped; 1 of 8,581 lines
   // is under the 1 % limit.
-  EXPECT_NE(run.err.find("haydenth_ish_parser_723030-13714-1973:6603: warning: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("pope-723030-13714-1973.isd.gz:6603: warning: "), std::string::npos) << run.err;
   const Ledger ledger(ReadFile(dir.File("year.csv")));
   ASSERT_EQ(ledger.rows.size(), 8761u);
   // No report from 01 UTC on 3 October (the truncated line) to 13 UTC on
@@ -406,7 +407,7 @@ TEST(CardsThreads, StationYearsSideBySideGiveTheSameBytes) {
 namespace cards {
 namespace {
 
-// The other samples: a few weeks or a few rows of a year each. Every line
+// The other formats: a few weeks, days or rows of a year each. Every line
 // reads, the ledger has a row for every line of the year, the year is
 // incomplete (exit 3), and hourprep still goes through the card file.
 TEST(CardsOtherSamples, EachFormatConvertsAndHourprepGoesThrough) {
@@ -419,15 +420,15 @@ TEST(CardsOtherSamples, EachFormatConvertsAndHourprepGoesThrough) {
   };
   const Row rows[] = {
       // A portable station with placeholder coordinates and no WBAN.
-      {"isd-csv/ropensci-archive_isdparser_00702699999.csv", 2017, 0, 7026, 0, "(global-hourly CSV): 6843 lines, 0 malformed"},
-      {"ghcnh/akrherz_pyIEM_GHCNh_USW00024135_por.psv", 2025, std::nullopt, std::nullopt, 7, "(GHCNh PSV): 5 lines, 0 malformed"},
-      {"ghcnh/akrherz_pyIEM_GHCNh_USW00026442_por.psv", 2005, std::nullopt, std::nullopt, 10, "(GHCNh PSV): 1 lines, 0 malformed"},
+      {"data/wxpod-00702699999-2017.csv.gz", 2017, 0, 7026, 0, "(global-hourly CSV): 6843 lines, 0 malformed"},
+      {"sources/data/ghcnh-USW00024135-v1.0.psv", 2025, std::nullopt, std::nullopt, 7, "(GHCNh PSV): 5 lines, 0 malformed"},
+      {"sources/data/ghcnh-USW00026442-v1.0.psv", 2005, std::nullopt, std::nullopt, 10, "(GHCNh PSV): 1 lines, 0 malformed"},
       // Hyderabad: no coordinates in the download; 78.5 E is 5 hours ahead.
-      {"metar/ropensci_riem_asos.py-20bff1.txt", 2014, -5, 43128, -5, "(IEM ASOS download): 414 lines, 0 malformed"},
+      {"sources/data/iem-vohy-2014-03.txt", 2014, -5, 43128, -5, "(IEM ASOS download): 67 lines, 0 malformed"},
   };
   for (const Row& row : rows) {
     TempDir dir;
-    CardsOptions options = Options({std::string(SAMPLES_DIR) + "/" + row.file}, row.year, dir);
+    CardsOptions options = Options({SOURCE_DIR "/tests/" + std::string(row.file)}, row.year, dir);
     options.zone = row.zone;
     options.station = row.station;
     const CardsRun run = Cards(options);
@@ -452,7 +453,7 @@ TEST(CardsBackup, ANeighboursReportsFillADayHourForHour) {
   TempDir dir;
   // O'Hare 1983 without 10 January UTC (lines 217 to 240), and a neighbour
   // (WBAN 14819, Midway) reporting that day.
-  const auto lines = SplitLines(ReadFile(kOhare), "\n");
+  const auto lines = SplitLines(metcore::ReadInputFile(kOhare).text, "\n");
   std::string cut;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].empty() && lines[i].substr(15, 8) != "19830110") cut += lines[i] + "\n";

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kOhare = std::string(SAMPLES_DIR) + "/isd/haydenth_ish_parser_725300-94846-1983";
+const std::string kOhare = SOURCE_DIR "/tests/data/ohare-725300-94846-1983.isd.gz";
 
 // One 12 UTC sounding a day from 31 December 1982 to `last`, the station
 // at 200 m, potential temperature rising from 250 K at the surface through

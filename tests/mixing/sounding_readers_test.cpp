@@ -15,9 +15,9 @@ namespace {
 using std::chrono::sys_days;
 using namespace std::chrono_literals;
 
-const std::string kSamples = SAMPLES_DIR;
-const std::string kVienna = kSamples + "/igra2/MBlaschek_igra_AUM00011035-data.txt.gz";
-const std::string kBarrow = kSamples + "/igra2/Unidata_siphon_USM00070026-data.txt";
+const std::string kData = SOURCE_DIR "/tests/mixing/data";
+const std::string kVienna = kData + "/vienna-AUM00011035-2015.txt.gz";
+const std::string kBarrow = kData + "/barrow-USM00070026-data.txt";
 
 sys_days Day(int y, unsigned m, unsigned d) {
   return sys_days(std::chrono::year_month_day{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)});
@@ -98,7 +98,7 @@ TEST(Igra2ReaderTest, ZipArchive) {
 
 TEST(Igra2ReaderTest, OmahaHighResolution) {
   metcore::Diagnostics diagnostics;
-  std::vector<Sounding> soundings = ReadSoundingFile(kSamples + "/igra2/akrherz_pyIEM_OAX_ytd.txt", diagnostics);
+  std::vector<Sounding> soundings = ReadSoundingFile(kData + "/omaha-USM00072558-2021.txt", diagnostics);
   EXPECT_EQ(diagnostics.errors(), 0u);
   ASSERT_EQ(soundings.size(), 2u);
   EXPECT_EQ(Levels(soundings), 368u);
@@ -145,7 +145,7 @@ TEST(Igra2ReaderTest, TextWithoutSoundingsIsAnError) {
 TEST(WyomingReaderTest, TextListPage) {
   metcore::Diagnostics diagnostics;
   std::vector<Sounding> soundings =
-      ReadSoundingFile(kSamples + "/wyoming/Unidata_siphon_wyoming_sounding_heights_TEXTLIST.html", diagnostics);
+      ReadSoundingFile(kData + "/norman-72357-2023-05-22-textlist.html", diagnostics);
   EXPECT_EQ(diagnostics.errors(), 0u);
   ASSERT_EQ(soundings.size(), 1u);
   const Sounding& s = soundings[0];

@@ -26,7 +26,7 @@ namespace {
 using std::chrono::days;
 using std::chrono::sys_days;
 
-const std::string kVienna = std::string(SAMPLES_DIR) + "/igra2/MBlaschek_igra_AUM00011035-data.txt.gz";
+const std::string kVienna = SOURCE_DIR "/tests/mixing/data/vienna-AUM00011035-2015.txt.gz";
 
 sys_days Day(int y, unsigned m, unsigned d) {
   return sys_days(std::chrono::year_month_day{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)});

@@ -112,10 +112,8 @@ TEST(GhcnhReader, QualityCodesBySource) {
 }
 
 TEST(GhcnhReader, SamplesReadWithoutMalformedRows) {
-  for (std::string name : {"akrherz_pyIEM_GHCNh_USW00024135_por.psv", "akrherz_pyIEM_GHCNh_USW00026442_por.psv"}) {
-    std::string path = std::string(SAMPLES_DIR) + "/ghcnh/" + name;
-    if (!test_support::FileExists(path)) GTEST_SKIP() << "samples not present";
-    Read r = ReadFile(path);
+  for (std::string name : {"ghcnh-USW00024135-v1.0.psv", "ghcnh-USW00026442-v1.0.psv"}) {
+    Read r = ReadFile(Fixture(name));
     EXPECT_EQ(r.read.format, sources::Format::kGhcnh);
     EXPECT_EQ(r.read.malformed, 0u);
     EXPECT_EQ(r.read.observations.size(), r.read.lines);

@@ -86,9 +86,7 @@ TEST(GlobalHourlyReader, MalformedRowsAreReportedAndSkipped) {
 }
 
 TEST(GlobalHourlyReader, TheWholeSampleReadsWithoutMalformedRows) {
-  std::string path = std::string(SAMPLES_DIR) + "/isd-csv/ropensci-archive_isdparser_00702699999.csv";
-  if (!test_support::FileExists(path)) GTEST_SKIP() << "samples not present";
-  Read r = ReadFile(path);
+  Read r = ReadFile(SOURCE_DIR "/tests/data/wxpod-00702699999-2017.csv.gz");
   EXPECT_EQ(r.read.format, sources::Format::kGlobalHourlyCsv);
   EXPECT_EQ(r.read.lines, 6843u);
   EXPECT_EQ(r.read.malformed, 0u);
@@ -97,7 +95,7 @@ TEST(GlobalHourlyReader, TheWholeSampleReadsWithoutMalformedRows) {
     variable += o.wind == Wind::kVariable;
     calm += o.wind == Wind::kCalm;
   }
-  // The README: type V in 2,381 rows, 2,243 of them with direction 999 (the
+  // tests/data/README.md: type V in 2,381 rows, 2,243 of them with direction 999 (the
   // other 138 keep their direction); C in 1,525.
   EXPECT_EQ(variable, 2243u);
   EXPECT_EQ(calm, 1525u);

@@ -104,16 +104,25 @@ TEST(IemReader, DownloadInCivilTimeIsRefused) {
   EXPECT_EQ(r.diagnostics.messages()[0].where.line, 2u);
 }
 
-TEST(IemReader, TheSampleDownloadReadsWithoutMalformedRows) {
-  std::string path = std::string(SAMPLES_DIR) + "/metar/ropensci_riem_asos.py-20bff1.txt";
-  if (!test_support::FileExists(path)) GTEST_SKIP() << "samples not present";
-  Read r = ReadFile(path);
+// Three days of a tab-separated download as the service gives it for a
+// station outside the US: five #DEBUG lines, one report an hour at :40, five
+// hours missing on 2 March (08 to 12 UTC), and calm at 00, 11 and 22 UTC.
+TEST(IemReader, ThreeDaysOfHourlyReportsAtTheFortiethMinute) {
+  Read r = ReadFile(Fixture("iem-vohy-2014-03.txt"));
+  ASSERT_TRUE(r.read.error.empty()) << r.read.error;
   EXPECT_EQ(r.read.format, sources::Format::kIemAsos);
-  EXPECT_EQ(r.read.lines, 414u);
+  EXPECT_EQ(r.read.lines, 67u);
   EXPECT_EQ(r.read.malformed, 0u);
-  std::size_t routine = 0;
-  for (const auto& o : r.read.observations) routine += o.kind == ReportKind::kRoutine;
-  EXPECT_EQ(routine, 414u);  // one report an hour, all at :40
+  ASSERT_EQ(r.read.observations.size(), 67u);
+  std::size_t routine = 0, calm = 0;
+  for (const auto& o : r.read.observations) {
+    routine += o.kind == ReportKind::kRoutine;
+    calm += o.wind == Wind::kCalm;
+  }
+  EXPECT_EQ(routine, 67u);
+  EXPECT_EQ(calm, 8u);  // 00, 11 and 22 UTC of each day, but 11 UTC of 2 March is in the gap
+  EXPECT_EQ(r.Line(7)->utc, Utc(2014, 3, 1, 0, 40));
+  EXPECT_EQ(r.Line(7 + 32)->utc, Utc(2014, 3, 2, 13, 40));  // after the gap
 }
 
 }  // namespace

@@ -297,11 +297,10 @@ TEST(IsdReader, SampleYearsReadWithOnlyTheKnownTruncatedLine) {
     std::string file;
     std::size_t records, malformed, malformed_line;
   };
-  for (const Sample& s : {Sample{"isd/haydenth_ish_parser_725300-94846-1983", 8760, 0, 0},
-                          Sample{"isd/haydenth_ish_parser_723030-13714-1973", 8581, 1, 6603}}) {
+  for (const Sample& s : {Sample{"ohare-725300-94846-1983.isd.gz", 8760, 0, 0},
+                          Sample{"pope-723030-13714-1973.isd.gz", 8581, 1, 6603}}) {
     SCOPED_TRACE(s.file);
-    std::string path = std::string(SAMPLES_DIR) + "/" + s.file;
-    if (!test_support::FileExists(path)) GTEST_SKIP() << "samples not present";
+    std::string path = SOURCE_DIR "/tests/data/" + s.file;
     metcore::Diagnostics diagnostics;
     auto read = sources::ReadSource(path, {}, diagnostics);
     ASSERT_TRUE(read.error.empty()) << read.error;
@@ -318,8 +317,7 @@ TEST(IsdReader, SampleYearsReadWithOnlyTheKnownTruncatedLine) {
 }
 
 TEST(IsdReader, CountsOfTheOhareYear) {
-  std::string path = std::string(SAMPLES_DIR) + "/isd/haydenth_ish_parser_725300-94846-1983";
-  if (!test_support::FileExists(path)) GTEST_SKIP() << "samples not present";
+  std::string path = SOURCE_DIR "/tests/data/ohare-725300-94846-1983.isd.gz";
   metcore::Diagnostics diagnostics;
   auto read = sources::ReadSource(path, {}, diagnostics);
   std::size_t calm = 0, unlimited = 0, routine = 0;
@@ -328,8 +326,9 @@ TEST(IsdReader, CountsOfTheOhareYear) {
     unlimited += o.ceiling_unlimited;
     routine += o.kind == sources::ReportKind::kRoutine;
   }
-  // The samples' README: 319 calms (type 9, speed 0000), 3,946 records with
-  // CIG 22000, every record SAO or SY-SA; one temperature flagged 6.
+  // As counted when the file was collected (tests/data/README.md): 319
+  // calms (type 9, speed 0000), 3,946 records with CIG 22000, every record
+  // SAO or SY-SA; one temperature flagged 6.
   EXPECT_EQ(calm, 319u);
   EXPECT_EQ(unlimited, 3946u);
   EXPECT_EQ(routine, 8760u);

@@ -1,4 +1,4 @@
-// Reading the committed fixtures and the shared samples in the readers' tests.
+// Reading the committed fixtures in the readers' tests.
 #pragma once
 
 #include <gtest/gtest.h>
