@@ -10,6 +10,7 @@
 #include "batch/batch.h"
 #include "batch/station_year.h"
 #include "metprep/commands.h"
+#include "metprep/number_options.h"
 
 namespace metprep {
 
@@ -37,8 +38,7 @@ Action DefineBatch(CLI::App& command) {
   auto options = std::make_shared<BatchCommandOptions>();
   command.add_option("manifest", options->batch.manifest,
                      "CSV manifest: id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs");
-  command.add_option("-j,--jobs", options->batch.workers, "workers (default: the cores available)")
-      ->check(CLI::Range(1U, 4096U));
+  AddInteger(command, "-j,--jobs", options->batch.workers, "workers (default: the cores available)", 1, 4096);
   command.add_option("-o,--output", options->batch.output_folder, "output folder, a folder per row (default batch-out)");
   command.add_flag("--resume", options->batch.resume, "skip the rows whose outputs still have their summary's checksums");
   command.add_option("--shard", options->shard,
@@ -48,7 +48,7 @@ Action DefineBatch(CLI::App& command) {
       "Example: metprep batch stations.csv -j 8 -o out\n"
       "         sbatch --array=0-31 contrib/slurm/metprep-array.sbatch stations.csv out\n"
       "         metprep batch --merge out\n"
-      "Exit code: the worst of the rows (1, 2, 3, 0). See README.md, section metprep batch.");
+      "Exit code: the worst of the rows (1, 2, 3, 0). See README.md, section \"A batch of station-years\".");
   return [options](Streams& streams) {
     if (!options->merge.empty()) return batch::MergeShards(options->merge, streams.out, streams.err);
     if (options->batch.manifest.empty()) {

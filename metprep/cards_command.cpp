@@ -7,6 +7,7 @@
 
 #include "cards/run_cards.h"
 #include "metprep/commands.h"
+#include "metprep/number_options.h"
 
 namespace metprep {
 
@@ -23,18 +24,18 @@ Action DefineCards(CLI::App& command) {
       "Example: metprep cards 725300-94846-1983.gz 725300-94846-1984.gz --year 1983 -o ord1983.crd \\\n"
       "           --ledger ord1983-hours.csv");
   command.add_option("sources", options->sources, "the station's files (- standard input)")->required();
-  command.add_option("--year", options->year, "the local year, 1901 to 2099")->required();
+  AddInteger(command, "--year", options->year, "the local year, 1901 to 2099")->required();
   command.add_option("-o,--output", options->output, "the card file to write (- standard output)")->required();
-  auto* zone_option = command.add_option(
-      "--zone", *zone, "hours behind universal time, west positive, no daylight saving (default: from the longitude)");
+  auto* zone_option = AddInteger(
+      command, "--zone", *zone, "hours behind universal time, west positive, no daylight saving (default: from the longitude)");
   auto* station_option =
-      command.add_option("--station", *station, "station number for card columns 1-5 (default: the WBAN number)");
+      AddStation(command, "--station", *station, "station number for card columns 1-5 (default: the WBAN number)");
   command.add_option("--ledger", options->ledger, "CSV ledger, one row per line of the year");
   command.add_option("--backup", options->backups,
                      "another station's files: its reports fill what remains, hour for hour (put this option last)");
   auto* format_option =
       command.add_option("--format", *format, "isd, global-hourly, ghcnh, iem or metar (default: from the content)");
-  auto* window_option = command.add_option("--window", *window,
+  auto* window_option = AddInteger(command, "--window", *window,
                                            "minutes before and after the top of the hour a report may be taken "
                                            "(default 30,10)")
                             ->delimiter(',')
@@ -43,11 +44,11 @@ Action DefineCards(CLI::App& command) {
   auto* first_month_option = command.add_option(
       "--first-month", *first_month,
       "YYYY-MM: the UTC month of the first raw METAR line without a date stamp; later lines go on from it");
-  command.add_option("--max-gap", options->max_gap, "longest gap filled from its neighbours, hours (default 3)");
+  AddInteger(command, "--max-gap", options->max_gap, "longest gap filled from its neighbours, hours (default 3)");
   command.add_flag("--tolerant", options->tolerant, "more than 1 % malformed lines is no data error");
   AddMaxInputBytes(command, options->max_input_bytes);
-  command.add_option("--min-complete", options->min_complete,
-                     "fraction of the hours of each quarter each field needs (default 0.9)");
+  AddFraction(command, "--min-complete", options->min_complete,
+              "fraction of the hours of each quarter each field needs (default 0.9)");
   return [=](Streams& streams) {
     cards::CardsOptions run = *options;
     if (zone_option->count() > 0) run.zone = *zone;

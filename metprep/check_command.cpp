@@ -5,6 +5,7 @@
 
 #include "check/check.h"
 #include "metprep/commands.h"
+#include "metprep/number_options.h"
 
 namespace metprep {
 
@@ -19,11 +20,10 @@ Action DefineCheck(CLI::App& command) {
                      "origin (- for standard output)");
   command.add_flag("--json", options->json, "print the summary as JSON");
   AddMaxInputBytes(command, options->max_input_bytes);
-  command.add_option("--min-complete", options->min_complete,
-                     "share of each quarter's hours a field must have observed (default 0.90)")
-      ->check(CLI::Range(0.0, 1.0));
-  command.add_option("--max-messages", options->max_messages_per_kind,
-                     "messages shown per kind of fault, 0 for all (default 10)");
+  AddFraction(command, "--min-complete", options->min_complete,
+              "share of each quarter's hours a field must have observed (default 0.90)");
+  AddInteger(command, "--max-messages", options->max_messages_per_kind,
+             "messages shown per kind of fault, 0 for all (default 10)", 0, INT_MAX);
   command.footer(
       "Example: metprep check cards_1989.cd144 sample_1989.mh --ledger ledger.csv\n"
       "Exit codes: 0 complete (warnings or not), 1 a file cannot be read, 2 a data error,\n"

@@ -1,6 +1,7 @@
 // The subcommand table and the top level of metprep: parsing, the lookup of
 // the subcommand, and the exit code.
 #include "metprep/commands.h"
+#include "metprep/number_options.h"
 
 #include <CLI/CLI.hpp>
 
@@ -35,11 +36,10 @@ constexpr std::string_view kFooter =
 std::span<const Command> Commands() { return kCommands; }
 
 void AddMaxInputBytes(CLI::App& command, std::uint64_t& bytes) {
-  command
-      .add_option("--max-input-bytes", bytes,
-                  "the most one input file may hold, unpacked, in bytes (default 1073741824, 1 GiB); "
-                  "a larger one, or a device or pipe that reads on past it, is a data error")
-      ->check(CLI::PositiveNumber);
+  AddInteger(command, "--max-input-bytes", bytes,
+             "the most one input file may hold, unpacked, in bytes (default 1073741824, 1 GiB); "
+             "a larger one, or a device or pipe that reads on past it, is a data error",
+             1, LLONG_MAX);
 }
 
 int Main(const std::vector<std::string>& arguments, Streams streams) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "metprep/commands.h"
+#include "metprep/number_options.h"
 #include "outputs/csv.h"
 
 namespace metprep {
@@ -11,11 +12,9 @@ Action DefineCsv(CLI::App& command) {
   auto options = std::make_shared<outputs::CsvOptions>();
   command.add_option("MET", options->met, "the hourly met file (- reads standard input)")->required();
   command.add_option("-o,--output", options->output, "the CSV file to write (- or none: standard output)");
-  command
-      .add_option("--century", options->century,
-                  "the century of the two-digit years: 19 for 19YY, 20 for 20YY (default: 00-49 is 20YY, "
-                  "50-99 is 19YY)")
-      ->check(CLI::Range(0, 99));
+  AddInteger(command, "--century", options->century,
+             "the century of the two-digit years: 19 for 19YY, 20 for 20YY (default: 00-49 is 20YY, 50-99 is 19YY)",
+             19, 20);
   // Ahead of the exit codes that every subcommand's help ends with.
   command.footer(
       std::string(

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "metprep/commands.h"
+#include "metprep/number_options.h"
 #include "mixing/mixing.h"
 
 namespace metprep {
@@ -11,6 +12,7 @@ namespace metprep {
 Action DefineMixing(CLI::App& command) {
   auto options = std::make_shared<mixing::MixingOptions>();
   auto station = std::make_shared<int>(-1);
+  auto zone = std::make_shared<int>(0);
   command.description(
       "Morning and afternoon mixing heights of the card file's year from radiosonde soundings\n"
       "(Holzworth's method), in the mixing-height file hourprep reads.\n"
@@ -23,21 +25,22 @@ Action DefineMixing(CLI::App& command) {
   command.add_option("--lat", options->latitude, "latitude of the surface station, degrees north")->required();
   command.add_option("--lon", options->longitude, "longitude of the surface station, degrees, west positive")
       ->required();
-  command.add_option("--zone", options->zone, "time zone, hours behind universal time (5 for 75 degrees west)")
-      ->required();
+  // A whole number of hours, as the file's header holds it.
+  AddInteger(command, "--zone", *zone, "time zone, hours behind universal time (5 for 75 degrees west)")->required();
   command.add_option("-o,--output", options->output, "the mixing-height file to write (- standard output)")
       ->required();
-  command.add_option("--station", *station, "station number for the file (default: the card file's)");
+  AddStation(command, "--station", *station, "station number for the file (default: the card file's)");
   command.add_option("--ledger", options->ledger, "CSV ledger, one row per day");
-  command.add_option("--max-gap", options->max_gap, "longest run of missing days interpolated (default 2)");
+  AddInteger(command, "--max-gap", options->max_gap, "longest run of missing days interpolated (default 2)");
   command.add_option("--morning-hour", options->morning_hour,
                      "local standard hour the morning sounding is nearest to (default 6)");
   command.add_option("--window", options->window, "hours either side of it (default 6)");
   AddMaxInputBytes(command, options->max_input_bytes);
-  command.add_option("--min-complete", options->min_complete,
-                     "fraction of the days of each quarter that must have heights (default 0.9)");
-  return [options, station](Streams& streams) {
+  AddFraction(command, "--min-complete", options->min_complete,
+              "fraction of the days of each quarter that must have heights (default 0.9)");
+  return [options, station, zone](Streams& streams) {
     mixing::MixingOptions run = *options;
+    run.zone = *zone;
     if (*station >= 0) run.station = *station;
     return mixing::RunMixing(run, streams.out, streams.err);
   };

@@ -9,6 +9,7 @@
 #include "cards/run_cards.h"
 #include "check/check.h"
 #include "metprep/commands.h"
+#include "metprep/number_options.h"
 #include "mixing/mixing.h"
 #include "run/run.h"
 
@@ -93,18 +94,17 @@ Action DefineRun(CLI::App& command) {
   command.add_flag("--allow-incomplete", options->allow_incomplete,
                    "write the met file of an incomplete year too (the exit code is still 3)");
   AddMaxInputBytes(command, options->max_input_bytes);
-  command.add_option("--min-complete", options->min_complete,
-                     "share of each quarter's hours a field must have observed (default 0.90)")
-      ->check(CLI::Range(0.0, 1.0));
+  AddFraction(command, "--min-complete", options->min_complete,
+              "share of each quarter's hours a field must have observed (default 0.90)");
   auto* sources = command.add_option("--from", from->sources,
                                      "instead of CARDS MIXING: the station's surface reports (as metprep cards reads)");
   auto* soundings =
       command.add_option("--soundings", from->soundings, "with --from: the soundings (as metprep mixing reads)");
-  auto* year = command.add_option("--year", from->year, "with --from: the local year");
+  auto* year = AddInteger(command, "--year", from->year, "with --from: the local year");
   auto* latitude = command.add_option("--lat", from->latitude, "with --from: latitude, degrees north");
   auto* longitude = command.add_option("--lon", from->longitude, "with --from: longitude, degrees, west positive");
-  auto* zone = command.add_option("--zone", from->zone, "with --from: hours behind universal time");
-  command.add_option("--station", from->station, "with --from: station number of both files");
+  auto* zone = AddInteger(command, "--zone", from->zone, "with --from: hours behind universal time");
+  AddStation(command, "--station", from->station, "with --from: station number of both files");
   command.footer(
       "Example: metprep run cards_1989.cd144 sample_1989.mh -o sample_1989.met --trace trace.csv\n"
       "         metprep run --from 725300-94846-1983.gz --soundings USM00074560-data.txt.zip \\\n"
