@@ -278,7 +278,6 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
                      ExitCode::kIncomplete);
     }
   }
-  reporter.Finish();
   result.code = reporter.code();
   result.errors = reporter.errors();
   result.warnings = reporter.warnings();

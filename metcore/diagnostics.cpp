@@ -56,12 +56,47 @@ void Diagnostics::Note(Location where, std::string text) {
   Add(Message{Severity::kNote, std::move(where), std::move(text), ExitCode::kDone});
 }
 
-void Diagnostics::Add(Message message) {
+void Diagnostics::Error(std::string_view kind, Location where, std::string text, ExitCode code) {
+  Add(Message{Severity::kError, std::move(where), std::move(text), code}, kind);
+}
+
+void Diagnostics::Warning(std::string_view kind, Location where, std::string text) {
+  Add(Message{Severity::kWarning, std::move(where), std::move(text), ExitCode::kDone}, kind);
+}
+
+void Diagnostics::SetCap(std::size_t cap, std::string advice) {
+  cap_ = cap;
+  advice_ = std::move(advice);
+}
+
+Diagnostics::Kind& Diagnostics::KindOf(std::string_view kind, const std::string& file) {
+  for (Kind& entry : kinds_) {
+    if (entry.kind == kind && entry.file == file) return entry;
+  }
+  return kinds_.emplace_back(Kind{std::string(kind), file});
+}
+
+void Diagnostics::Add(Message message, std::string_view kind) {
   if (message.severity == Severity::kError) {
     ++errors_;
     code_ = Worst(code_, message.code);
   } else if (message.severity == Severity::kWarning) {
     ++warnings_;
+  }
+  if (!kind.empty()) {
+    Kind& entry = KindOf(kind, message.where.file);
+    ++entry.count;
+    if (cap_ != 0 && entry.count > cap_) {
+      std::string text = std::to_string(entry.count - cap_) + " more of the same kind (" + entry.kind + ") not shown";
+      if (!advice_.empty()) text += "; " + advice_;
+      if (entry.note == SIZE_MAX) {
+        entry.note = messages_.size();
+        messages_.push_back(Message{Severity::kNote, Location{entry.file, 0, 0}, std::move(text), ExitCode::kDone});
+      } else {
+        messages_[entry.note].text = std::move(text);
+      }
+      return;
+    }
   }
   messages_.push_back(std::move(message));
 }

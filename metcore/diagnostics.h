@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -45,12 +46,28 @@ std::string FormatMessage(const Message& message);
 
 // The messages of one run of a subcommand, in the order found. Not shared
 // between threads: each station-year of a batch has its own.
+//
+// Messages of one kind (a short plural name: "malformed lines", "duplicated
+// hours") in one file are capped: the first cap() are kept, then one note
+// counts the rest ("1,204 more of the same kind (malformed lines) not
+// shown"), kept where the first one left out came and updated as more come.
+// Counts and the exit code take in every message, kept or not. Messages
+// without a kind are always kept.
 class Diagnostics {
  public:
+  static constexpr std::size_t kDefaultCap = 10;
+
   void Error(Location where, std::string text, ExitCode code = ExitCode::kDataError);
   void Warning(Location where, std::string text);
   void Note(Location where, std::string text);
-  void Add(Message message);
+  void Error(std::string_view kind, Location where, std::string text, ExitCode code = ExitCode::kDataError);
+  void Warning(std::string_view kind, Location where, std::string text);
+  void Add(Message message, std::string_view kind = {});
+
+  // Messages kept of each kind and file (0 keeps them all), and what the
+  // note of those left out advises ("the ledger lists every line"), if any.
+  void SetCap(std::size_t cap, std::string advice = {});
+  std::size_t cap() const { return cap_; }
 
   const std::vector<Message>& messages() const { return messages_; }
   std::size_t errors() const { return errors_; }
@@ -62,7 +79,19 @@ class Diagnostics {
   void Print(std::ostream& out) const;
 
  private:
+  struct Kind {
+    std::string kind;
+    std::string file;
+    std::size_t count = 0;       // messages of this kind and file, kept or not
+    std::size_t note = SIZE_MAX; // index in messages_ of the note counting those left out
+  };
+  // The entry of `kind` in `file`, made on first use.
+  Kind& KindOf(std::string_view kind, const std::string& file);
+
   std::vector<Message> messages_;
+  std::vector<Kind> kinds_;  // few: a linear search is quicker than a map
+  std::size_t cap_ = kDefaultCap;
+  std::string advice_;
   std::size_t errors_ = 0;
   std::size_t warnings_ = 0;
   ExitCode code_ = ExitCode::kDone;

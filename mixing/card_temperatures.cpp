@@ -33,7 +33,8 @@ CardTemperatures ReadCardTemperatures(std::string_view text, const std::string& 
   std::size_t number = 0;
   std::size_t errors = 0;
   auto error = [&](std::size_t column, std::string what) {
-    if (++errors <= WarningLimit::kShown) diagnostics.Error(metcore::Location{file, number, column}, std::move(what));
+    ++errors;
+    diagnostics.Error("card lines that cannot be read", metcore::Location{file, number, column}, std::move(what));
   };
   while (lines.Next(line, number)) {
     if (Trim(line).empty()) continue;
@@ -62,10 +63,6 @@ CardTemperatures ReadCardTemperatures(std::string_view text, const std::string& 
     if (temperature) hour.fahrenheit = *temperature;
     ++years[hour.year];
     cards.hours.push_back(hour);
-  }
-  if (errors > WarningLimit::kShown) {
-    diagnostics.Note(metcore::Location{file, 0, 0},
-                     std::to_string(errors - WarningLimit::kShown) + " more errors of this file not shown");
   }
   std::size_t most = 0;
   for (const auto& [year, count] : years) {

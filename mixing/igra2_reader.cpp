@@ -41,10 +41,10 @@ bool Missing(long value) { return value == -9999 || value == -8888; }
 struct Reader {
   std::string_view file_name;
   metcore::Diagnostics& diagnostics;
-  WarningLimit limit;
 
   void Warn(std::size_t line, std::size_t column, std::string text) {
-    limit.Warn(diagnostics, metcore::Location{std::string(file_name), line, column}, std::move(text));
+    diagnostics.Warning("sounding lines left out", metcore::Location{std::string(file_name), line, column},
+                        std::move(text));
   }
 
   // The header's date and times; false (with a warning) when unreadable.
@@ -135,7 +135,7 @@ struct Reader {
 std::vector<Sounding> ParseIgra2(std::string_view text, const std::string& file, metcore::Diagnostics& diagnostics,
                                  const KeepDate& keep) {
   std::vector<Sounding> soundings;
-  Reader reader{file, diagnostics, {}};
+  Reader reader{file, diagnostics};
   bool any_header = false;
   bool open = false;     // the lines go to soundings.back()
   bool skipping = false;  // the lines belong to a sounding left out
@@ -183,7 +183,6 @@ std::vector<Sounding> ParseIgra2(std::string_view text, const std::string& file,
     if (reader.ParseLevel(line, number, level)) soundings.back().levels.push_back(level);
   }
   close();
-  reader.limit.Finish(diagnostics, metcore::Location{file, 0, 0});
   if (!any_header) {
     diagnostics.Error(metcore::Location{file, 0, 0},
                       "no IGRA2 sounding header (a line starting with '#'); give IGRA2 \"-data.txt\" files");

@@ -1,12 +1,11 @@
 // Small text helpers of the sounding and card readers: lines of any line
-// end, fixed columns, and a cap on repeated warnings.
+// end and fixed columns.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "metcore/diagnostics.h"
 #include "metcore/text_lines.h"
 
 namespace mixing {
@@ -22,16 +21,5 @@ inline std::string_view Columns(std::string_view line, std::size_t first, std::s
   if (first == 0 || first - 1 >= line.size()) return {};
   return line.substr(first - 1, width);
 }
-
-// At most `kShown` warnings of one file; the rest are counted in one note.
-class WarningLimit {
- public:
-  static constexpr std::size_t kShown = 20;
-  void Warn(metcore::Diagnostics& diagnostics, metcore::Location where, std::string text);
-  void Finish(metcore::Diagnostics& diagnostics, metcore::Location file);
-
- private:
-  std::size_t count_ = 0;
-};
 
 }  // namespace mixing

@@ -60,7 +60,6 @@ bool ParseHeading(std::string_view heading, Sounding& sounding) {
 std::vector<Sounding> ParseWyomingTextList(std::string_view text, const std::string& file,
                                            metcore::Diagnostics& diagnostics, const KeepDate& keep) {
   std::vector<Sounding> soundings;
-  WarningLimit limit;
   LineCursor lines(text, LineEnds::kAny);
   std::string_view line;
   std::size_t number = 0;
@@ -78,8 +77,8 @@ std::vector<Sounding> ParseWyomingTextList(std::string_view text, const std::str
       sounding.line = number;
       state = State::kOutside;
       if (!ParseHeading(heading, sounding)) {
-        limit.Warn(diagnostics, metcore::Location{file, number, h2 + 5},
-                   "heading without \"Observations at HHZ DD Mon YYYY\"; the sounding is left out");
+        diagnostics.Warning("sounding headings left out", metcore::Location{file, number, h2 + 5},
+                            "heading without \"Observations at HHZ DD Mon YYYY\"; the sounding is left out");
         continue;
       }
       if (keep && !keep(sounding.date)) continue;
@@ -115,7 +114,6 @@ std::vector<Sounding> ParseWyomingTextList(std::string_view text, const std::str
     sounding.levels.push_back(level);
     sounding.declared_levels = sounding.levels.size();
   }
-  limit.Finish(diagnostics, metcore::Location{file, 0, 0});
   if (!any_heading) {
     diagnostics.Error(metcore::Location{file, 0, 0}, "no sounding heading (<H2>) in this Wyoming page");
   }

@@ -12,7 +12,7 @@ void FailRead(std::string error, std::string_view advice, metcore::Location wher
 void SkipMalformed(std::string_view what, std::string_view why, const std::string& name, std::size_t number,
                    metcore::Diagnostics& diagnostics, SourceRead& read) {
   ++read.malformed;
-  diagnostics.Warning({name, number, 0},
+  diagnostics.Warning("malformed lines", {name, number, 0},
                       "malformed " + std::string(what) + ": " + std::string(why) + "; the line is skipped");
 }
 

@@ -17,15 +17,24 @@ struct FormatEntry {
   Format format;
   std::string_view name;
   std::string_view title;
+  std::string_view described;
 };
 
 constexpr FormatEntry kFormats[] = {
-    {Format::kIsd, "isd", "ISD fixed-width"},
-    {Format::kGlobalHourlyCsv, "global-hourly", "global-hourly CSV"},
-    {Format::kGhcnh, "ghcnh", "GHCNh PSV"},
-    {Format::kIemAsos, "iem", "IEM ASOS download"},
-    {Format::kMetar, "metar", "METAR/SPECI lines"},
+    {Format::kIsd, "isd", "ISD fixed-width", "an ISD fixed-width file"},
+    {Format::kGlobalHourlyCsv, "global-hourly", "global-hourly CSV", "a global-hourly CSV file"},
+    {Format::kGhcnh, "ghcnh", "GHCNh PSV", "a GHCNh PSV file"},
+    {Format::kIemAsos, "iem", "IEM ASOS download", "an IEM ASOS download"},
+    {Format::kMetar, "metar", "METAR/SPECI lines", "METAR/SPECI lines"},
 };
+
+// What a file of the format is, after "looks like".
+std::string_view Described(Format format) {
+  for (const FormatEntry& entry : kFormats) {
+    if (entry.format == format) return entry.described;
+  }
+  return "an ISD fixed-width file";
+}
 
 }  // namespace
 
@@ -85,6 +94,19 @@ SourceRead ReadSourceText(std::string_view text, const std::string& name, const 
     case Format::kGhcnh: ReadGhcnh(text, name, diagnostics, read); break;
     case Format::kIemAsos: ReadIem(text, name, diagnostics, read); break;
     case Format::kMetar: ReadMetar(text, name, options, diagnostics, read); break;
+  }
+  // A format given that is not the file's: most lines malformed, and the
+  // content recognised as another format. One message says so, in place of
+  // judging the share of malformed lines.
+  if (options.format && read.error.empty() && read.malformed > 0 && 2 * read.malformed > read.lines) {
+    const std::optional<Format> looks = IdentifyFormat(text);
+    if (looks && *looks != *options.format) {
+      read.error = std::to_string(read.malformed) + " of " + std::to_string(read.lines) + " lines cannot be read as " +
+                   std::string(FormatTitle(*options.format)) + ": the content looks like " +
+                   std::string(Described(*looks)) + "; try --format " + std::string(FormatName(*looks)) +
+                   " or leave --format out";
+      diagnostics.Error({name, 0, 0}, read.error, metcore::ExitCode::kDataError);
+    }
   }
   return read;
 }

@@ -47,7 +47,6 @@ Careful ReadCarefully(std::size_t number, std::string_view text) {
   check::Reporter reporter(diagnostics, 0);
   Careful careful;
   careful.card = check::detail::ReadCardLine(number, text, kFile, reporter);
-  reporter.Finish();
   std::ostringstream out;
   diagnostics.Print(out);
   careful.messages = out.str();

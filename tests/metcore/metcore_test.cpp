@@ -63,6 +63,38 @@ TEST(Diagnostics, ExitCodeIsTheWorstOfTheErrors) {
             "f:1: warning: w\nf:2: error: incomplete\nf:3: error: bad line\nf:4: error: incomplete again\n");
 }
 
+// Messages of one kind in one file: the first ten, then one note counting
+// the rest where the eleventh came; the counts and exit code take in all.
+TEST(Diagnostics, MessagesOfOneKindAreCappedWithACount) {
+  Diagnostics diagnostics;
+  for (std::size_t line = 1; line <= 25; ++line) diagnostics.Warning("malformed lines", {"a", line, 0}, "bad");
+  for (std::size_t line = 1; line <= 3; ++line) diagnostics.Warning("malformed lines", {"b", line, 0}, "bad");
+  for (std::size_t line = 1; line <= 12; ++line) diagnostics.Error("duplicated hours", {"a", line, 8}, "twice");
+  diagnostics.Warning({"a", 99, 0}, "without a kind");
+  EXPECT_EQ(diagnostics.warnings(), 29U);
+  EXPECT_EQ(diagnostics.errors(), 12U);
+  EXPECT_EQ(diagnostics.code(), ExitCode::kDataError);
+  const std::vector<Message>& messages = diagnostics.messages();
+  ASSERT_EQ(messages.size(), 10U + 1 + 3 + 10 + 1 + 1);
+  EXPECT_EQ(messages[9].where.line, 10U);
+  EXPECT_EQ(FormatMessage(messages[10]), "a: note: 15 more of the same kind (malformed lines) not shown");
+  EXPECT_EQ(messages[11].where.file, "b");
+  EXPECT_EQ(FormatMessage(messages[24]), "a: note: 2 more of the same kind (duplicated hours) not shown");
+  EXPECT_EQ(messages.back().text, "without a kind");
+
+  // No cap, and a cap with advice.
+  Diagnostics all;
+  all.SetCap(0);
+  for (std::size_t line = 1; line <= 25; ++line) all.Warning("malformed lines", {"a", line, 0}, "bad");
+  EXPECT_EQ(all.messages().size(), 25U);
+  Diagnostics advised;
+  advised.SetCap(1, "the ledger lists every line");
+  for (std::size_t line = 1; line <= 3; ++line) advised.Warning("malformed lines", {"a", line, 0}, "bad");
+  ASSERT_EQ(advised.messages().size(), 2U);
+  EXPECT_EQ(advised.messages()[1].text,
+            "2 more of the same kind (malformed lines) not shown; the ledger lists every line");
+}
+
 TEST(Ledger, OriginNamesRoundTripAndCsvQuoting) {
   for (int o = 0; o <= static_cast<int>(Origin::kNoSounding); ++o) {
     const auto origin = static_cast<Origin>(o);

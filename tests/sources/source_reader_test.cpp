@@ -56,6 +56,29 @@ TEST(SourceReader, GivenFormatIsUsedOverTheContent) {
   EXPECT_FALSE(r.read.error.empty());
 }
 
+// An IEM download given as ISD: ten of its lines warned, a count, and one
+// error that names the format the content looks like.
+TEST(SourceReader, WrongFormatGivenIsOneMessageNamingTheFormatItLooksLike) {
+  const std::string download = test_support::ReadFile(Fixture("iem-dsm-2024-01.csv"));
+  const std::size_t header = download.find('\n') + 1;
+  std::string rows = download.substr(header);
+  if (rows.back() != '\n') rows += '\n';
+  std::string text = download.substr(0, header);
+  for (int copy = 0; copy < 4; ++copy) text += rows;
+  Read r = ReadText(text, {.format = Format::kIsd, .year = {}, .month = {}});
+  EXPECT_EQ(r.read.error, std::to_string(r.read.lines) + " of " + std::to_string(r.read.lines) +
+                              " lines cannot be read as ISD fixed-width: the content looks like an IEM ASOS "
+                              "download; try --format iem or leave --format out");
+  EXPECT_EQ(r.diagnostics.code(), metcore::ExitCode::kDataError);
+  EXPECT_EQ(r.WarningLines().size(), metcore::Diagnostics::kDefaultCap);
+  EXPECT_GT(r.read.lines, metcore::Diagnostics::kDefaultCap);
+  // Read as what it is (two rows of the fixture are damaged on purpose),
+  // no such message.
+  Read right = ReadText(text);
+  EXPECT_EQ(right.read.error, "");
+  EXPECT_EQ(right.read.malformed, 8U);
+}
+
 TEST(SourceReader, MissingFileIsARunTimeError) {
   Read r = ReadFile("/nonexistent/725300-94846-1983.gz");
   EXPECT_FALSE(r.read.error.empty());
