@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "check/detail.h"
 #include "metcore/input_file.h"
 
@@ -121,11 +123,13 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
 
   // The two files agree?
   if (have_card_year && result.mixing.header_readable) {
+    // The mixing heights come from the nearest upper-air station, which is
+    // seldom the surface station: the met file's header keeps both numbers.
     if (result.station != result.mixing.station) {
-      reporter.Error("agreement", Location{result.mixing_file, 1, 1},
-                     "station " + std::to_string(result.mixing.station) + " where the card file " + cards +
-                         " has station " + std::to_string(result.station) +
-                         "; give the mixing-height file of the same station");
+      reporter.Note(Location{result.mixing_file, 1, 1},
+                    fmt::format("upper-air station {} with surface station {} of the card file {}; the met file's "
+                                "header keeps both numbers",
+                                result.mixing.station, result.station, cards));
     }
     if (result.two_digit_year != result.mixing.year) {
       const bool card_leap = result.two_digit_year % 4 == 0;

@@ -280,6 +280,19 @@ TEST_F(SampleYear, CardLinesThatAreNotCardImagesOrAreOutOfRange) {
   }
 }
 
+// The mixing heights come from an upper-air station, seldom the surface
+// station itself: a note naming both, not an error.
+TEST_F(SampleYear, AMixingHeightFileOfTheUpperAirStationIsANote) {
+  std::vector<std::string> mixing = Lines(*mixing_);
+  for (std::string& line : mixing) line.replace(0, 5, "72558");
+  const check::CheckResult result = Check(*cards_, Join(mixing));
+  EXPECT_EQ(result.code, ExitCode::kDone) << Messages(result);
+  EXPECT_EQ(result.errors, 0u);
+  EXPECT_NE(Messages(result).find("heights.mh:1:1: note: upper-air station 72558 with surface station 14735"),
+            std::string::npos)
+      << Messages(result);
+}
+
 TEST_F(SampleYear, AMissingHourIsSkippedWithAWarningAndCountedAbsent) {
   std::vector<std::string> lines = Lines(*cards_);
   lines.erase(lines.begin() + 2000);  // line 2001: 25 March 08

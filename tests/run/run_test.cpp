@@ -461,6 +461,22 @@ TEST(LeapYearRun, MetFileEqualsHourprepsAndTheTraceHasEveryHour) {
   EXPECT_EQ(trace.back().rfind("1988-12-31,24,366,", 0), 0u) << trace.back();
 }
 
+// A mixing-height file of another station (the upper-air station): the run
+// goes on and its met file is hourprep's, whose header keeps both numbers.
+TEST_F(SampleRun, AMixingHeightFileOfAnotherStationRunsAsHourprepDoes) {
+  TempDir dir;
+  std::string mixing;
+  for (std::string line : Lines(ReadFile(mixing_))) mixing += line.replace(0, 5, "72558") + "\n";
+  const std::string heights = dir.File("upper_air.mh");
+  WriteFile(heights, mixing);
+  ASSERT_EQ(RunProcess(HOURPREP_BIN, {cards_, heights, dir.File("hourprep.met")}).exit_code, 0);
+  const auto result = RunProcess(METPREP_BIN, {"run", cards_, heights, "-o", dir.File("run.met")});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.err.find("note: upper-air station 72558 with surface station 14735"), std::string::npos)
+      << result.err;
+  EXPECT_TRUE(ReadFile(dir.File("run.met")) == ReadFile(dir.File("hourprep.met")));
+}
+
 // Names that hourprep would take for devices are plain files to metprep.
 TEST_F(SampleRun, DeviceNamesAreFiles) {
   TempDir dir;
