@@ -133,6 +133,7 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
   options.cards_path = cards;
   options.mixing_path = mixing_file;
   options.met_path = base + ".met";
+  if (!outcome.files[Kind("cards")].empty()) options.origins_path = base + ".cards-ledger.csv";
   const run::RunResult result = run::RunStationYearResult(options, messages);
   outcome.exit_code = static_cast<int>(result.code);
   outcome.warnings = result.warnings;

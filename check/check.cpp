@@ -20,6 +20,7 @@ namespace {
 
 using detail::Calendar;
 using detail::CardLine;
+using detail::DateOfRow;
 using metcore::ExitCode;
 using metcore::Field;
 using metcore::Location;
@@ -33,6 +34,10 @@ constexpr Field kCompletenessField[kHourFieldCount] = {Field::kCeiling,     Fiel
                                                        Field::kWindSpeed,   Field::kTemperature,
                                                        Field::kCloudCover,  Field::kCloudCover};
 constexpr bool kCounted[kHourFieldCount] = {true, true, true, true, false, true};
+// With the hour ledger of metprep cards, the cloud cover counts by the total
+// cover's origin, as cards counts it: the opaque cover the card builder
+// fills from the total cover (or the ceiling) is blank in its ledger.
+constexpr bool kCountedByLedger[kHourFieldCount] = {true, true, true, true, true, false};
 
 std::string TwoDigits(int value) {
   char text[8];
@@ -73,10 +78,6 @@ std::string JsonString(std::string_view text) {
   return quoted + "\"";
 }
 
-std::string DateOfRow(const Calendar& calendar, std::size_t row) {
-  return calendar.Date(static_cast<int>(row / 24) + 1);
-}
-
 }  // namespace
 
 int FourDigitYear(int two_digit_year) {
@@ -85,7 +86,7 @@ int FourDigitYear(int two_digit_year) {
 }
 
 CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text, std::string_view mixing_name,
-                       std::string_view mixing_text, const CheckOptions& options) {
+                       std::string_view mixing_text, const CheckOptions& options, const NamedText* origins) {
   CheckResult result;
   result.cards_file = std::string(cards_name);
   result.mixing_file = std::string(mixing_name);
@@ -144,6 +145,24 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
                      what + "; give both files of the same year");
     }
   }
+
+  // The origins of the card lines, from the hour ledger of metprep cards.
+  detail::OriginsLedger origins_ledger;
+  bool by_ledger = false;
+  if (origins != nullptr) {
+    result.origins_file = std::string(origins->name);
+    if (detail::ReadOriginsLedger(origins->name, origins->text, calendar, origins_ledger, reporter)) {
+      if (origins_ledger.lines.size() == lines.size()) {
+        by_ledger = true;
+      } else {
+        reporter.Error("origins ledger", Location{result.origins_file, 0, 0},
+                       fmt::format("the ledger has {} card lines where the card file {} has {}; give the ledger "
+                                   "that metprep cards wrote with this card file",
+                                   origins_ledger.lines.size(), cards, lines.size()));
+      }
+    }
+  }
+  const bool* counted = by_ledger ? kCountedByLedger : kCounted;
 
   // Each card line in its row of the ledger.
   const std::size_t rows = static_cast<std::size_t>(calendar.days) * 24 + 1;
@@ -212,17 +231,39 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
     any_row = true;
     last_row = std::max(last_row, row);
     line_of_row[row] = static_cast<std::uint32_t>(line.line);
+    std::array<Origin, kHourFieldCount> line_origins = line.origins;
+    if (by_ledger) {
+      // The ledger's origins, where the card holds a value in its range.
+      const detail::LedgerLine& entry = origins_ledger.lines[line.line - 1];
+      std::size_t differs = 0;
+      if (entry.row != row) {
+        reporter.Error("origins ledger of another card file", Location{result.origins_file, entry.ledger_line, 0},
+                       fmt::format("card line {} is the hour {} {} here, the card file {} has it at {} {}; give the "
+                                   "ledger that metprep cards wrote with this card file",
+                                   line.line, DateOfRow(calendar, entry.row), TwoDigits(static_cast<int>(entry.row % 24)),
+                                   cards, DateOfRow(calendar, row), TwoDigits(static_cast<int>(row % 24))));
+      } else if (!detail::SameCardValues(entry, line, differs)) {
+        reporter.Error("origins ledger of another card file", Location{result.origins_file, entry.ledger_line, 0},
+                       fmt::format("{} '{}' here, '{}' on line {} of the card file {}; give the ledger that metprep "
+                                   "cards wrote with this card file",
+                                   metcore::kHourFields[differs], entry.values[differs], line.values[differs].view(),
+                                   line.line, cards));
+      }
+      for (std::size_t f = 0; f < kHourFieldCount; ++f) {
+        if (line_origins[f] != Origin::kBlank && line_origins[f] != Origin::kRange) line_origins[f] = entry.origins[f];
+      }
+    }
     if (options.keep_ledger) {
       LedgerRow& slot = result.ledger[row];
       slot.card_line = line.line;
       slot.fault = line.fault;
       slot.values = line.values;
-      slot.origins = line.origins;
+      slot.origins = line_origins;
     }
     const std::size_t quarter =
         (row >= quarter_start[1] ? 1 : 0) + (row >= quarter_start[2] ? 1 : 0) + (row >= quarter_start[3] ? 1 : 0);
     ++placed[quarter];
-    for (std::size_t f = 0; f < kHourFieldCount; ++f) ++counts[quarter][f][static_cast<std::size_t>(line.origins[f])];
+    for (std::size_t f = 0; f < kHourFieldCount; ++f) ++counts[quarter][f][static_cast<std::size_t>(line_origins[f])];
   }
 
   // What hourprep does with the lines in their order.
@@ -255,7 +296,7 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
       for (std::size_t o = 0; o < kOrigins; ++o) {
         const std::size_t count = counts[q][f][o];
         result.origin_counts[f][o] += count;
-        if (!kCounted[f]) continue;
+        if (!counted[f]) continue;
         result.completeness.Count(kCompletenessField[f], q, static_cast<Origin>(o), count);
       }
     }
@@ -297,13 +338,20 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
 CheckResult CheckFiles(const CheckOptions& options) {
   const metcore::InputText cards = metcore::ReadInputFile(options.cards_path, options.max_input_bytes);
   const metcore::InputText mixing = metcore::ReadInputFile(options.mixing_path, options.max_input_bytes);
-  if (cards.error.empty() && mixing.error.empty())
-    return CheckTexts(options.cards_path, cards.text, options.mixing_path, mixing.text, options);
+  const metcore::InputText origins = options.origins_path.empty()
+                                         ? metcore::InputText{}
+                                         : metcore::ReadInputFile(options.origins_path, options.max_input_bytes);
+  if (cards.error.empty() && mixing.error.empty() && origins.error.empty()) {
+    const NamedText ledger{options.origins_path, origins.text};
+    return CheckTexts(options.cards_path, cards.text, options.mixing_path, mixing.text, options,
+                      options.origins_path.empty() ? nullptr : &ledger);
+  }
   CheckResult result;
   result.cards_file = options.cards_path;
   result.mixing_file = options.mixing_path;
   result.min_complete = options.min_complete;
-  for (const auto& [path, input] : {std::pair{options.cards_path, &cards}, std::pair{options.mixing_path, &mixing}}) {
+  for (const auto& [path, input] : {std::pair{options.cards_path, &cards}, std::pair{options.mixing_path, &mixing},
+                                    std::pair{options.origins_path, &origins}}) {
     if (input->error.empty()) continue;
     result.diagnostics.Error(Location{path, 0, 0}, metcore::InputErrorText(*input, "the file"), input->code);
     ++result.errors;
@@ -360,6 +408,12 @@ void WriteSummary(const CheckResult& result, std::ostream& out) {
   if (result.walk.stops) out << " and stop at card line " << result.walk.stop_line;
   if (result.walk.skipped_hours > 0) out << ", skipping " << result.walk.skipped_hours << " hours";
   out << "\n";
+  if (result.origins_file.empty()) {
+    out << "origins unknown: every value on a card line counted as observed (--origins LEDGER counts by the hour "
+           "ledger of metprep cards)\n";
+  } else {
+    out << "origins from the hour ledger " << result.origins_file << "\n";
+  }
   out << "values per field (observed / blank / out of range / absent):\n";
   for (std::size_t f = 0; f < kHourFieldCount; ++f) {
     char row[128];
@@ -406,6 +460,8 @@ void WriteJson(const CheckResult& result, std::ostream& out) {
       << ", \"year\": " << mixing.year << ", " << position << ", \"daily_lines\": " << mixing.daily_lines
       << ", \"daily_lines_needed\": " << mixing.daily_lines_needed << ", \"days_missing\": " << mixing.days_missing
       << "},\n";
+  out << "  \"origins\": " << (result.origins_file.empty() ? std::string("null") : JsonString(result.origins_file))
+      << ",\n";
   out << "  \"year\": " << result.year << ",\n";
   out << "  \"days_in_year\": " << result.days_in_year << ",\n";
   out << "  \"lines_needed\": " << result.lines_needed << ",\n";

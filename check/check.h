@@ -35,6 +35,9 @@ struct CheckOptions {
   std::string cards_path;    // the card-image file (hourprep's unit 8)
   std::string mixing_path;   // the mixing-height file (hourprep's unit 7)
   std::string ledger_path;   // --ledger FILE: the hour ledger as CSV; empty for none, "-" for `out`
+  // --origins LEDGER: the hour ledger that metprep cards wrote with the card
+  // file, whose origins the completeness counts; empty: origins unknown.
+  std::string origins_path;
   bool json = false;         // --json: the summary as JSON on `out`
   double min_complete = metcore::kDefaultMinComplete;  // --min-complete
   std::size_t max_messages_per_kind = 10;  // 0 shows every message
@@ -116,6 +119,9 @@ struct CheckResult {
   std::string verdict;  // "complete", "incomplete", "data error", "unreadable"
   std::string cards_file;
   std::string mixing_file;
+  // The hour ledger whose origins were counted; empty when none was given
+  // and every value on a card line counted as observed.
+  std::string origins_file;
 
   int station = 0;         // of the card file's first line
   int year = 0;            // four digits: the year the ledger covers
@@ -143,13 +149,22 @@ struct CheckResult {
   }
 };
 
-// The check of two files in memory; `cards_name` and `mixing_name` name them
-// in messages.
-CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text, std::string_view mixing_name,
-                       std::string_view mixing_text, const CheckOptions& options);
+// A file in memory and the name messages give it.
+struct NamedText {
+  std::string_view name;
+  std::string_view text;
+};
 
-// Reads both files, then checks them; a file that cannot be read gives
-// exit code 1 with its message.
+// The check of two files in memory; `cards_name` and `mixing_name` name them
+// in messages. With `origins`, the hour ledger of metprep cards for the card
+// file: the completeness counts by its origins (a carried value does not
+// count), and a ledger of another card file is a data error.
+CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text, std::string_view mixing_name,
+                       std::string_view mixing_text, const CheckOptions& options,
+                       const NamedText* origins = nullptr);
+
+// Reads both files (and the origins ledger, when given), then checks them;
+// a file that cannot be read gives exit code 1 with its message.
 CheckResult CheckFiles(const CheckOptions& options);
 
 // The hour ledger as CSV: date, hour, card_line, card_fault, then per field

@@ -79,6 +79,34 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
                      MixingSummary& summary, Calendar& calendar, metcore::Completeness& completeness,
                      Reporter& reporter);
 
+// "YYYY-MM-DD" of row `row` of the hour ledger (row 24 d is hour 00 of day
+// d + 1, which closes day d).
+std::string DateOfRow(const Calendar& calendar, std::size_t row);
+
+// A card line as the hour ledger of metprep cards has it.
+struct LedgerLine {
+  std::size_t row = 0;          // its row of the year (as the check's ledger counts them)
+  std::size_t ledger_line = 0;  // 1-based line of the ledger file
+  std::array<std::string, kHourFieldCount> values;  // as written, blanks stripped
+  std::array<metcore::Origin, kHourFieldCount> origins{};
+};
+
+// The card lines of an hour ledger of metprep cards, in order: entry i is
+// card line i + 1.
+struct OriginsLedger {
+  std::vector<LedgerLine> lines;
+};
+
+// Reads the hour ledger `text`: its header's columns by name, one row per
+// hour of `calendar`'s year in order, card lines numbered 1, 2, ... A ledger
+// of another year or not of that form is an error (false).
+bool ReadOriginsLedger(std::string_view name, std::string_view text, const Calendar& calendar,
+                       OriginsLedger& ledger, Reporter& reporter);
+
+// Whether the ledger's values are the card line's; else `field` is the
+// first that differs.
+bool SameCardValues(const LedgerLine& ledger, const CardLine& card, std::size_t& field);
+
 // Whether a text holds only blanks.
 bool IsBlank(std::string_view text);
 

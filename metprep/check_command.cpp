@@ -18,6 +18,9 @@ Action DefineCheck(CLI::App& command) {
   command.add_option("--ledger", options->ledger_path,
                      "write the hour ledger as CSV: one row per line the year needs, per field its value and "
                      "origin (- for standard output)");
+  command.add_option("--origins", options->origins_path,
+                     "the hour ledger metprep cards wrote for CARDS: completeness counts by its origins "
+                     "(without it every value on a card line counts as observed)");
   command.add_flag("--json", options->json, "print the summary as JSON");
   AddMaxInputBytes(command, options->max_input_bytes);
   AddFraction(command, "--min-complete", options->min_complete,

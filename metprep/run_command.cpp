@@ -65,10 +65,12 @@ metcore::ExitCode RunFrom(const FromOptions& from, run::RunOptions options, Stre
 
   options.cards_path = cards.output;
   options.mixing_path = heights.output;
+  options.origins_path = cards.ledger;
   if (code == metcore::ExitCode::kIncomplete && !options.allow_incomplete) {
     check::CheckOptions checking;
     checking.cards_path = options.cards_path;
     checking.mixing_path = options.mixing_path;
+    checking.origins_path = options.origins_path;
     checking.min_complete = options.min_complete;
     checking.max_messages_per_kind = options.max_messages_per_kind;
     checking.max_input_bytes = options.max_input_bytes;
@@ -91,6 +93,8 @@ Action DefineRun(CLI::App& command) {
                      "file for hourprep's screen text (default: the met file's name with .txt)");
   command.add_option("--trace", options->trace_path,
                      "write a CSV row per computed hour with what its results were derived from");
+  command.add_option("--origins", options->origins_path,
+                     "the hour ledger metprep cards wrote for CARDS: completeness counts by its origins");
   command.add_flag("--allow-incomplete", options->allow_incomplete,
                    "write the met file of an incomplete year too (the exit code is still 3)");
   AddMaxInputBytes(command, options->max_input_bytes);
@@ -123,10 +127,10 @@ Action DefineRun(CLI::App& command) {
       }
       return run::RunStationYear(*options, streams.out, streams.err);
     }
-    if (!options->cards_path.empty() || soundings->count() == 0 || year->count() == 0 || latitude->count() == 0 ||
+    if (!options->cards_path.empty() || !options->origins_path.empty() || soundings->count() == 0 || year->count() == 0 || latitude->count() == 0 ||
         longitude->count() == 0 || zone->count() == 0) {
       streams.err << "metprep run: error: --from takes no CARDS or MIXING and needs --soundings, --year, --lat, "
-                     "--lon and --zone; see metprep run --help\n";
+                     "--lon and --zone (and no --origins: it counts by the ledger it writes); see metprep run --help\n";
       return metcore::ExitCode::kRunTime;
     }
     return RunFrom(*from, *options, streams);

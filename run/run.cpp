@@ -80,13 +80,19 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
   check_options.mixing_path = options.mixing_path;
   check_options.min_complete = options.min_complete;
   check_options.max_messages_per_kind = options.max_messages_per_kind;
+  check_options.origins_path = options.origins_path;
   check_options.keep_ledger = false;
   check_options.max_input_bytes = options.max_input_bytes;
   const metcore::InputText cards = metcore::ReadInputFile(options.cards_path, options.max_input_bytes);
   const metcore::InputText mixing = metcore::ReadInputFile(options.mixing_path, options.max_input_bytes);
+  const metcore::InputText origins = options.origins_path.empty()
+                                         ? metcore::InputText{}
+                                         : metcore::ReadInputFile(options.origins_path, options.max_input_bytes);
+  const check::NamedText ledger{options.origins_path, origins.text};
   const check::CheckResult checked =
-      cards.error.empty() && mixing.error.empty()
-          ? check::CheckTexts(options.cards_path, cards.text, options.mixing_path, mixing.text, check_options)
+      cards.error.empty() && mixing.error.empty() && origins.error.empty()
+          ? check::CheckTexts(options.cards_path, cards.text, options.mixing_path, mixing.text, check_options,
+                              options.origins_path.empty() ? nullptr : &ledger)
           : check::CheckFiles(check_options);
   checked.diagnostics.Print(err);
   result.check_verdict = checked.verdict;

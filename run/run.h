@@ -31,6 +31,7 @@ struct RunOptions {
   std::string met_path;      // -o MET
   std::string screen_path;   // --screen FILE; empty: the met file's name with .txt as its extension
   std::string trace_path;    // --trace FILE; empty: no trace
+  std::string origins_path;  // --origins LEDGER: the hour ledger of metprep cards; empty: origins unknown
   bool allow_incomplete = false;  // --allow-incomplete: write the met file of an incomplete year (exit 3)
   double min_complete = metcore::kDefaultMinComplete;
   std::size_t max_messages_per_kind = 10;  // of the check's messages
