@@ -105,11 +105,22 @@ TEST(Sha256, KnownDigestsFromMemoryAndFromAFile) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
       {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      // Lengths about the 56 bytes where the length no longer fits in the
+      // last block, and about a block's end.
+      {std::string(55, 'x'), "d5e285683cd4efc02d021a5c62014694958901005d6f71e89e0989fac77e4072"},
+      {std::string(56, 'x'), "04c26261370ee7541549d16dee320c723e3fd14671e66a099afe0a377c16888e"},
+      {std::string(63, 'x'), "75220b47218278e656f2013bb8f0c455a25eaf01e86c64924e9d48d89776d6f2"},
+      {std::string(64, 'x'), "7ce100971f64e7001e8fe5a51973ecdfe1ced42befe7ee8d5fd6219506b5393c"},
+      {std::string(65, 'x'), "9537c5fdf120482f7d58d25e9ed583f52c02b4e304ea814db1633ad565aed7e9"},
+      {std::string(119, 'x'), "000b48d4edf0fa7bee3c6236ecd2785baa5db4eeb8bb54341b029e0d9fa5fb0c"},
+      // More than one read buffer of the file.
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
   for (const auto& [bytes, digest] : cases) {
-    EXPECT_EQ(Sha256(bytes), digest);
+    EXPECT_EQ(Sha256(bytes), digest) << bytes.size() << " bytes";
+    EXPECT_EQ(Sha256WithPlainCode(bytes), digest) << bytes.size() << " bytes";
     WriteFile(dir.File("f"), bytes);
-    EXPECT_EQ(FileSha256(dir.File("f")), digest);
+    EXPECT_EQ(FileSha256(dir.File("f")), digest) << bytes.size() << " bytes";
   }
   EXPECT_FALSE(FileSha256(dir.File("absent")).has_value());
 }
