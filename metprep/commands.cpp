@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <iostream>
@@ -48,13 +49,25 @@ int Main(const std::vector<std::string>& arguments, Streams streams) {
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("metprep ") + METPREP_VERSION);
 
+  // Only the subcommand named (the first argument that is not an option)
+  // is made, with its options: making every subcommand was most of the
+  // start of a run. All are made, without their options, for the table of
+  // metprep --help and the error of a name that is none of them; none for
+  // a bare --version.
+  const auto word = std::find_if(arguments.begin(), arguments.end(),
+                                 [](const std::string& argument) { return !argument.starts_with('-'); });
+  const auto named = std::find_if(kCommands.begin(), kCommands.end(),
+                                  [&](const Command& command) { return word != arguments.end() && *word == command.name; });
+  const auto named_index = static_cast<std::size_t>(named - kCommands.begin());  // the table's size: none
+  const bool table = named == kCommands.end() && arguments != std::vector<std::string>{"--version"};
   std::vector<Action> actions(kCommands.size());
-  std::vector<CLI::App*> subcommands;
+  std::vector<CLI::App*> subcommands(kCommands.size(), nullptr);
   for (std::size_t i = 0; i < kCommands.size(); ++i) {
-    CLI::App* command = app.add_subcommand(std::string(kCommands[i].name), std::string(kCommands[i].summary));
-    command->footer(std::string(kFooter));
-    actions[i] = kCommands[i].define(*command);
-    subcommands.push_back(command);
+    const bool this_one = i == named_index;
+    if (!this_one && !table) continue;
+    subcommands[i] = app.add_subcommand(std::string(kCommands[i].name), std::string(kCommands[i].summary));
+    subcommands[i]->footer(std::string(kFooter));
+    if (this_one) actions[i] = kCommands[i].define(*subcommands[i]);
   }
 
   // CLI11 takes the arguments last first.
@@ -74,14 +87,14 @@ int Main(const std::vector<std::string>& arguments, Streams streams) {
     // A subcommand's own --help arrives as CallForHelp from inside it.
     std::string where = "metprep";
     for (CLI::App* command : subcommands) {
-      if (command->parsed()) where += " " + command->get_name();
+      if (command != nullptr && command->parsed()) where += " " + command->get_name();
     }
     streams.err << where << ": error: " << error.what() << "; see " << where << " --help\n";
     return static_cast<int>(metcore::ExitCode::kRunTime);
   }
 
   for (std::size_t i = 0; i < kCommands.size(); ++i) {
-    if (!subcommands[i]->parsed()) continue;
+    if (subcommands[i] == nullptr || !subcommands[i]->parsed()) continue;
     try {
       return static_cast<int>(actions[i](streams));
     } catch (const std::exception& error) {
