@@ -29,7 +29,8 @@ Action DefineMixing(CLI::App& command) {
   AddInteger(command, "--zone", *zone, "time zone, hours behind universal time (5 for 75 degrees west)")->required();
   command.add_option("-o,--output", options->output, "the mixing-height file to write (- standard output)")
       ->required();
-  AddStation(command, "--station", *station, "station number for the file (default: the card file's)");
+  AddStation(command, "--station", *station,
+             "station number for the file (default: the sounding station's, the WMO index of USM00072558 is 72558)");
   command.add_option("--ledger", options->ledger, "CSV ledger, one row per day");
   AddInteger(command, "--max-gap", options->max_gap, "longest run of missing days interpolated (default 2)");
   command.add_option("--morning-hour", options->morning_hour,

@@ -267,6 +267,36 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string& e
   return true;
 }
 
+// The station the file names by default: the sounding station's number
+// (the met file's header keeps it beside the surface station's). An id
+// without a number, or soundings of two stations, is an error asking for
+// --station.
+std::optional<int> SoundingsStation(const std::vector<Sounding>& soundings, metcore::Diagnostics& diagnostics) {
+  const Sounding* first = nullptr;
+  std::optional<int> number;
+  for (const Sounding& sounding : soundings) {
+    if (first != nullptr && sounding.station == first->station) continue;
+    const std::optional<int> this_number = StationNumber(sounding.station);
+    if (!this_number) {
+      diagnostics.Error({sounding.file, sounding.line, 2},
+                        fmt::format("sounding station {} has no WMO or WBAN number to name the file by; give "
+                                    "--station NNNNN, the number the met file should keep for it",
+                                    sounding.station));
+      return std::nullopt;
+    }
+    if (first != nullptr && *this_number != *number) {
+      diagnostics.Error({sounding.file, sounding.line, 2},
+                        fmt::format("soundings of station {} here and of station {} in {}; give the soundings of "
+                                    "one station, or --station NNNNN to name the file",
+                                    sounding.station, first->station, first->file));
+      return std::nullopt;
+    }
+    if (first == nullptr) first = &sounding;
+    number = this_number;
+  }
+  return number;
+}
+
 // The options that are wrong whatever the inputs; usage errors.
 bool CheckOptions(const MixingOptions& options, metcore::Diagnostics& diagnostics) {
   const std::size_t before = diagnostics.errors();
@@ -343,7 +373,13 @@ metcore::ExitCode RunMixing(const MixingOptions& options, std::ostream& out, std
   }
 
   MixingFileHeader header;
-  header.station = options.station ? *options.station : cards.station;
+  if (options.station) {
+    header.station = *options.station;
+  } else if (auto number = SoundingsStation(soundings, diagnostics)) {
+    header.station = *number;
+  } else {
+    return finish(metcore::ExitCode::kDataError);
+  }
   header.year = parameters.year;
   header.latitude = options.latitude;
   header.longitude = options.longitude;

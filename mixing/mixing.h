@@ -25,7 +25,7 @@ struct MixingOptions {
   double longitude = 0;                // degrees, west positive
   double zone = 0;                     // hours behind universal time
   std::string output;                  // the mixing-height file ("-" standard output)
-  std::optional<int> station;          // the station number of the file; else the card file's
+  std::optional<int> station;          // the station number of the file; else the soundings' (StationNumber)
   std::string ledger;                  // CSV, one row per day; empty: none
   int max_gap = 2;                     // longest run of missing days interpolated
   double morning_hour = 6;             // local standard time the morning sounding is nearest to

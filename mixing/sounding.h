@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mixing {
@@ -32,5 +33,13 @@ struct Sounding {
 
 // "2015-01-23T23:30Z".
 std::string FormatLaunch(std::chrono::sys_seconds launch);
+
+// The number a sounding station goes by in the files hourprep reads: the
+// WMO index of an IGRA2 id of network M (USM00072558 -> 72558), the WBAN
+// number of one of network W (AQW00061704 -> 61704), a Wyoming page's
+// station number as it stands ("72357"). Nothing for the other networks
+// (an ICAO id, a ship's call sign, IGRA2's own numbers of networks I, V
+// and X), whose ids are not such a number.
+std::optional<int> StationNumber(std::string_view id);
 
 }  // namespace mixing

@@ -113,6 +113,23 @@ std::vector<Sounding> ReadSoundingFile(const std::string& path, metcore::Diagnos
   return soundings;
 }
 
+std::optional<int> StationNumber(std::string_view id) {
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  std::string_view number;
+  if (id.size() == 11 && (id[2] == 'M' || id[2] == 'W') && digits(id.substr(3, 3)) && digits(id.substr(6))) {
+    number = id.substr(6);
+  } else if (id.size() <= 5 && digits(id)) {
+    number = id;
+  } else {
+    return std::nullopt;
+  }
+  int value = 0;
+  for (char c : number) value = value * 10 + (c - '0');
+  return value;
+}
+
 std::string FormatLaunch(std::chrono::sys_seconds launch) {
   auto day = std::chrono::floor<std::chrono::days>(launch);
   std::chrono::year_month_day date{day};

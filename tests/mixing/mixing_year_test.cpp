@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -40,7 +41,7 @@ double Afternoon(int n) { return H(n) + 630.0; }
 
 Sounding Noon(sys_days date, int n, bool crossing = true) {
   Sounding s;
-  s.station = "USM00000001";
+  s.station = "USM00072558";
   s.date = date;
   s.nominal_hour = 12;
   s.launch = std::chrono::sys_seconds(date) + hours(12);
@@ -271,11 +272,12 @@ TEST(MixingCommandTest, FilesOfAConstructedYear) {
   std::istringstream lines(file);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "1473501       41.3      76.4 5\r");
+  // The soundings' station (WMO 72558), not the card file's (14735).
+  EXPECT_EQ(line, "7255801       41.3      76.4 5\r");
   std::getline(lines, line);
   // 31 December 2000: near 630 and 1630 m, as the bundled file lays them out.
   ASSERT_EQ(line.size(), 36u);
-  EXPECT_EQ(line.substr(0, 12), "14735001231 ");
+  EXPECT_EQ(line.substr(0, 12), "72558001231 ");
   EXPECT_EQ(line.substr(17, 13), std::string(13, ' '));
   // Within the temperatures' tenths of a degree of the exact heights.
   EXPECT_NEAR(std::stoi(line.substr(12, 5)), Morning(0), 10);
@@ -297,13 +299,75 @@ TEST(MixingCommandTest, FilesOfAConstructedYear) {
             std::string::npos);
 
   // --station and "-" for standard output.
-  options.station = 72558;
+  options.station = 14735;
   options.output = "-";
   options.ledger.clear();
   std::ostringstream to_out, to_err;
   EXPECT_EQ(RunMixing(options, to_out, to_err), metcore::ExitCode::kDone);
-  EXPECT_EQ(to_out.str().substr(0, 7), "7255801");
-  EXPECT_NE(to_err.str().find("mixing heights of station 72558"), std::string::npos);
+  EXPECT_EQ(to_out.str().substr(0, 7), "1473501");
+  EXPECT_NE(to_err.str().find("mixing heights of station 14735"), std::string::npos);
+}
+
+TEST(StationNumberTest, OfEachKindOfId) {
+  struct Case {
+    std::string id;
+    std::optional<int> number;
+  };
+  for (const Case& c : {Case{"USM00072558", 72558}, Case{"AUM00011035", 11035}, Case{"AQW00061704", 61704},
+                        Case{"72357", 72357}, Case{"164", 164}, Case{"AEXUAE05467", std::nullopt},
+                        Case{"ZZV0000DBLK", std::nullopt}, Case{"KSI0000RKSC", std::nullopt},
+                        Case{"OUN", std::nullopt}, Case{"123456", std::nullopt}, Case{"", std::nullopt}}) {
+    EXPECT_EQ(StationNumber(c.id), c.number) << c.id;
+  }
+}
+
+// Soundings of an id without a number, or of two stations, name no station
+// by themselves: --station does.
+TEST(MixingCommandTest, StationOfTheSoundings) {
+  Year input = ConstructedYear();
+  test_support::TempDir dir;
+  std::vector<Sounding> ship = input.soundings, other = input.soundings;
+  for (Sounding& s : ship) s.station = "ZZV0000DBLK";
+  for (Sounding& s : other) s.station = "USM00074560";
+  test_support::WriteFile(dir.File("usm-data.txt"), Igra2Text(input.soundings));
+  test_support::WriteFile(dir.File("ship-data.txt"), Igra2Text(ship));
+  test_support::WriteFile(dir.File("other-data.txt"), Igra2Text(other));
+  test_support::WriteFile(dir.File("year.crd"), CardText(input.cards));
+  struct Case {
+    std::vector<std::string> soundings;
+    std::optional<int> station;
+    metcore::ExitCode code;
+    std::string message;  // or the header's first seven columns
+  };
+  const std::vector<Case> cases{
+      {{"usm-data.txt"}, std::nullopt, metcore::ExitCode::kDone, "7255801"},
+      {{"ship-data.txt"}, std::nullopt, metcore::ExitCode::kDataError,
+       "ship-data.txt:1:2: error: sounding station ZZV0000DBLK has no WMO or WBAN number"},
+      {{"ship-data.txt"}, 12345, metcore::ExitCode::kDone, "1234501"},
+      {{"usm-data.txt", "other-data.txt"}, std::nullopt, metcore::ExitCode::kDataError,
+       "other-data.txt:1:2: error: soundings of station USM00074560 here and of station USM00072558 in"},
+      {{"usm-data.txt", "other-data.txt"}, 72558, metcore::ExitCode::kDone, "7255801"},
+  };
+  for (const Case& c : cases) {
+    MixingOptions options;
+    for (const std::string& name : c.soundings) options.soundings.push_back(dir.File(name));
+    options.cards = dir.File("year.crd");
+    options.latitude = 41.3;
+    options.longitude = 76.4;
+    options.zone = 5;
+    options.station = c.station;
+    options.output = dir.File("year.mh");
+    std::remove(options.output.c_str());
+    std::ostringstream out, err;
+    const std::string name = c.soundings.back() + (c.station ? " --station" : "");
+    EXPECT_EQ(RunMixing(options, out, err), c.code) << name << ": " << err.str();
+    if (c.code == metcore::ExitCode::kDone) {
+      EXPECT_EQ(test_support::ReadFile(options.output).substr(0, 7), c.message) << name;
+    } else {
+      EXPECT_NE(err.str().find(c.message), std::string::npos) << name << ": " << err.str();
+      EXPECT_FALSE(test_support::FileExists(options.output)) << name;
+    }
+  }
 }
 
 TEST(MixingCommandTest, Faults) {
