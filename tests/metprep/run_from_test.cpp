@@ -56,7 +56,7 @@ TEST(RunFromTest, ChainsCardsMixingCheckAndRun) {
   for (const char* name : {"ord1983.crd", "ord1983.hours.csv", "ord1983.mh", "ord1983.mixing.csv"}) {
     EXPECT_TRUE(test_support::FileExists(dir.File(name))) << name;
   }
-  EXPECT_NE(run.out.find("mixing heights of station 94846, 1983: 365 days"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("mixing heights of station 74560, 1983: 365 days"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("quarter 3: 92 of 92 days computed or interpolated (100.0 %)"), std::string::npos)
       << run.out;
   // The met file is hourprep's on the two files the chain wrote.
