@@ -57,17 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (mode == 1) {
     soundings = mixing::ParseWyomingTextList(text, name, diagnostics);
   } else {
-    std::string error;
-    std::vector<mixing::ZipMember> members = mixing::ReadZipArchive(text, error, 1 << 20);
-    for (const mixing::ZipMember& member : members) {
-      Check(member.bytes.size() <= (1u << 20), "zip member over the limit");
-      auto read = mixing::ParseIgra2(member.bytes, name, diagnostics);
-      soundings.insert(soundings.end(), read.begin(), read.end());
-    }
+    // Every member within 1 MB together, as a cap of 1 MB would have it.
+    soundings = mixing::ReadSoundingBytes(text, name, diagnostics, {}, 1 << 20);
   }
   for (const mixing::Sounding& sounding : soundings) CheckSounding(sounding);
   for (const metcore::Message& message : diagnostics.messages()) {
-    Check(message.where.file == name, "a message that does not name the file");
+    Check(message.where.file.rfind(name, 0) == 0, "a message that does not name the file");
     Check(!message.text.empty() && message.text.find('\n') == std::string::npos, "message empty or of two lines");
   }
   return 0;

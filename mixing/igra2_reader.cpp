@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "mixing/sounding_readers.h"
+#include <fmt/format.h>
+
+#include "mixing/sounding_parsers.h"
 #include "mixing/text_lines.h"
 
 namespace mixing {
@@ -39,7 +42,7 @@ bool BlankColumns(std::string_view line, std::size_t first, std::size_t last) {
 bool Missing(long value) { return value == -9999 || value == -8888; }
 
 struct Reader {
-  std::string_view file_name;
+  std::string_view file_name;  // the parser's own copy
   metcore::Diagnostics& diagnostics;
 
   void Warn(std::size_t line, std::size_t column, std::string text) {
@@ -130,64 +133,100 @@ struct Reader {
   }
 };
 
+// The file's lines in order: a header opens a sounding, its level lines
+// follow. A sounding not kept has its declared level count of lines passed
+// over unread (a '#' among them still opens the next sounding).
+class Igra2Parser : public LineParser {
+ public:
+  Igra2Parser(const std::string& file, metcore::Diagnostics& diagnostics, const KeepDate& keep)
+      : file_(file), reader_{file_, diagnostics}, keep_(keep) {}
+
+  void Line(std::string_view line, std::size_t number) override {
+    const bool header = !line.empty() && line[0] == '#';
+    if (passing_ > 0 && !header) {
+      --passing_;
+      return;
+    }
+    if (header) {
+      Close();
+      passing_ = 0;
+      any_header_ = true;
+      Sounding sounding;
+      sounding.file = file_;
+      sounding.line = number;
+      if (!reader_.ParseHeader(line, number, sounding)) {
+        skipping_ = true;
+        return;
+      }
+      if (keep_ && !keep_(sounding.date)) {
+        skipping_ = true;
+        passing_ = sounding.declared_levels;
+        return;
+      }
+      soundings_.push_back(std::move(sounding));
+      open_ = true;
+      return;
+    }
+    if (Trim(line).empty() || skipping_) return;
+    if (!open_) {
+      if (++stray_ == 1) reader_.Warn(number, 1, "level line before any sounding header; skipped");
+      return;
+    }
+    Level level;
+    if (reader_.ParseLevel(line, number, level)) soundings_.back().levels.push_back(level);
+  }
+
+  std::vector<Sounding> Finish(bool report_empty) override {
+    Close();
+    if (!any_header_ && report_empty) {
+      reader_.diagnostics.Error(metcore::Location{file_, 0, 0},
+                                "no IGRA2 sounding header (a line starting with '#'); give IGRA2 \"-data.txt\" files");
+    }
+    return std::move(soundings_);
+  }
+
+  bool AnySounding() const override { return any_header_; }
+
+ private:
+  void Close() {
+    if (open_) {
+      const Sounding& last = soundings_.back();
+      if (last.levels.size() != last.declared_levels) {
+        reader_.Warn(last.line, 33,
+                     fmt::format("the header says {} levels, the sounding has {}", last.declared_levels,
+                                 last.levels.size()));
+      }
+    }
+    open_ = false;
+    skipping_ = false;
+  }
+
+  std::string file_;
+  Reader reader_;
+  KeepDate keep_;
+  std::vector<Sounding> soundings_;
+  bool any_header_ = false;
+  bool open_ = false;      // the lines go to soundings_.back()
+  bool skipping_ = false;  // the lines belong to a sounding left out
+  std::size_t passing_ = 0;  // level lines of a sounding not kept still to pass over
+  std::size_t stray_ = 0;
+};
+
 }  // namespace
+
+std::unique_ptr<LineParser> MakeIgra2Parser(const std::string& file, metcore::Diagnostics& diagnostics,
+                                            const KeepDate& keep) {
+  return std::make_unique<Igra2Parser>(file, diagnostics, keep);
+}
 
 std::vector<Sounding> ParseIgra2(std::string_view text, const std::string& file, metcore::Diagnostics& diagnostics,
                                  const KeepDate& keep) {
-  std::vector<Sounding> soundings;
-  Reader reader{file, diagnostics};
-  bool any_header = false;
-  bool open = false;     // the lines go to soundings.back()
-  bool skipping = false;  // the lines belong to a sounding left out
+  Igra2Parser parser(file, diagnostics, keep);
   LineCursor lines(text, LineEnds::kAny);
   std::string_view line;
   std::size_t number = 0;
-  std::size_t stray = 0;
-  auto close = [&] {
-    if (open) {
-      Sounding& last = soundings.back();
-      if (last.levels.size() != last.declared_levels) {
-        reader.Warn(last.line, 33,
-                    "the header says " + std::to_string(last.declared_levels) + " levels, the sounding has " +
-                        std::to_string(last.levels.size()));
-      }
-    }
-    open = false;
-    skipping = false;
-  };
-  while (lines.Next(line, number)) {
-    if (!line.empty() && line[0] == '#') {
-      close();
-      any_header = true;
-      Sounding sounding;
-      sounding.file = file;
-      sounding.line = number;
-      if (!reader.ParseHeader(line, number, sounding)) {
-        skipping = true;
-        continue;
-      }
-      if (keep && !keep(sounding.date)) {
-        skipping = true;
-        continue;
-      }
-      soundings.push_back(std::move(sounding));
-      open = true;
-      continue;
-    }
-    if (Trim(line).empty() || skipping) continue;
-    if (!open) {
-      if (++stray == 1) reader.Warn(number, 1, "level line before any sounding header; skipped");
-      continue;
-    }
-    Level level;
-    if (reader.ParseLevel(line, number, level)) soundings.back().levels.push_back(level);
-  }
-  close();
-  if (!any_header) {
-    diagnostics.Error(metcore::Location{file, 0, 0},
-                      "no IGRA2 sounding header (a line starting with '#'); give IGRA2 \"-data.txt\" files");
-  }
-  return soundings;
+  while (lines.Next(line, number)) parser.Line(line, number);
+  return parser.Finish(true);
 }
 
 }  // namespace mixing

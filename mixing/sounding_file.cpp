@@ -1,116 +1,355 @@
 // Sounding files as they are downloaded: zip (IGRA2's "data-por" files),
-// gzip or plain; IGRA2 or a Wyoming TEXT:LIST page.
+// gzip or plain; IGRA2 or a Wyoming TEXT:LIST page. A file is read as a
+// stream, a piece at a time, so that a station's period of record (tens of
+// years, hundreds of MB unpacked) takes the memory of the soundings kept,
+// not of the file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
-#include "metcore/input_file.h"
-#include "mixing/sounding_readers.h"
+#include "mixing/sounding_parsers.h"
+#include "mixing/text_lines.h"
 
 namespace mixing {
 
 namespace {
 
-bool IsZip(std::string_view bytes) { return bytes.size() >= 4 && bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4); }
+// What the readers take in at a time: the lines of a piece are handed on
+// before the next is read. A line longer than this is cut into pieces.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-bool IsWyoming(std::string_view text) {
-  std::string_view head = text.substr(0, 4096);
-  return head.find("<PRE>") != std::string_view::npos || head.find("<H2>") != std::string_view::npos ||
-         head.find("<HTML>") != std::string_view::npos || head.find("<html>") != std::string_view::npos;
+// The bytes of one input (a file, a zip member, bytes in memory), in pieces.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to `size` bytes into `into`: how many, 0 at the end, or -1 with
+  // `error` set.
+  virtual long Read(char* into, std::size_t size, std::string& error) = 0;
+};
+
+class DescriptorSource : public ByteSource {
+ public:
+  explicit DescriptorSource(int fd) : fd_(fd) {}
+  long Read(char* into, std::size_t size, std::string& error) override {
+    for (;;) {
+      const ssize_t got = ::read(fd_, into, size);
+      if (got >= 0) return static_cast<long>(got);
+      if (errno == EINTR) continue;
+      error = std::strerror(errno);
+      return -1;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// A gzip stream through zlib, from a descriptor already open.
+class GzipSource : public ByteSource {
+ public:
+  explicit GzipSource(gzFile file) : file_(file) {}
+  ~GzipSource() override { gzclose(file_); }
+  GzipSource(const GzipSource&) = delete;
+  GzipSource& operator=(const GzipSource&) = delete;
+  long Read(char* into, std::size_t size, std::string& error) override {
+    const int got = gzread(file_, into, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+    int code = 0;
+    const char* message = gzerror(file_, &code);
+    if (got < 0) {
+      error = code == Z_ERRNO ? std::strerror(errno) : std::string("damaged compressed data: ") + message;
+      return -1;
+    }
+    // A gzip stream cut short reads as its end with this code.
+    if (got == 0 && code == Z_BUF_ERROR) {
+      error = "compressed data cut short";
+      return -1;
+    }
+    if (got == 0 && code != Z_OK) {
+      error = std::string("damaged compressed data: ") + message;
+      return -1;
+    }
+    return got;
+  }
+
+ private:
+  gzFile file_;
+};
+
+class ZipMemberSource : public ByteSource {
+ public:
+  ZipMemberSource(zip_file_t* file, std::string name) : file_(file), name_(std::move(name)) {}
+  ~ZipMemberSource() override { zip_fclose(file_); }
+  ZipMemberSource(const ZipMemberSource&) = delete;
+  ZipMemberSource& operator=(const ZipMemberSource&) = delete;
+  long Read(char* into, std::size_t size, std::string& error) override {
+    const zip_int64_t got = zip_fread(file_, into, size);
+    if (got < 0) {
+      error = fmt::format("member {} cannot be read: {}", name_, zip_file_strerror(file_));
+      return -1;
+    }
+    return static_cast<long>(got);
+  }
+
+ private:
+  zip_file_t* file_;
+  std::string name_;
+};
+
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  long Read(char* into, std::size_t size, std::string&) override {
+    const std::size_t n = std::min(size, bytes_.size());
+    std::memcpy(into, bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return static_cast<long>(n);
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+// How much one input may still unpack to, across its members.
+struct Budget {
+  std::uint64_t max_bytes = 0;
+  std::uint64_t used = 0;
+  bool regular = true;  // a file on disk or in memory, not a pipe or device
+};
+
+// A source's bytes into the buffer from `filled` on until it is full or the
+// source ends. False with `error` set when reading fails or the input
+// passes its budget.
+bool Fill(ByteSource& source, std::string& buffer, std::size_t& filled, bool& ended, Budget& budget, bool compressed,
+          std::string& error, metcore::ExitCode& code) {
+  while (!ended && filled < buffer.size()) {
+    const long got = source.Read(buffer.data() + filled, buffer.size() - filled, error);
+    if (got < 0) {
+      code = metcore::ExitCode::kRunTime;
+      return false;
+    }
+    if (got == 0) ended = true;
+    filled += static_cast<std::size_t>(got);
+    budget.used += static_cast<std::uint64_t>(got);
+    if (budget.used > budget.max_bytes) {
+      error = metcore::InputTooLarge(budget.max_bytes, compressed, budget.regular);
+      code = metcore::ExitCode::kDataError;
+      return false;
+    }
+  }
+  return true;
 }
 
-std::vector<Sounding> ParseText(std::string_view text, const std::string& name, metcore::Diagnostics& diagnostics,
-                                const KeepDate& keep) {
-  if (IsWyoming(text)) return ParseWyomingTextList(text, name, diagnostics, keep);
-  return ParseIgra2(text, name, diagnostics, keep);
+struct StreamResult {
+  std::vector<Sounding> soundings;
+  bool any_sounding = false;
+  bool failed = false;  // the message is in the diagnostics
+};
+
+// Reads one text (a file, or a member of an archive) line by line into the
+// parser its first bytes call for. `name` is what messages call it.
+StreamResult ReadText(ByteSource& source, const std::string& name, const std::string& file, Budget& budget,
+                      bool compressed, bool report_empty, metcore::Diagnostics& diagnostics, const KeepDate& keep) {
+  StreamResult result;
+  std::string buffer(kPiece, '\0');
+  std::size_t filled = 0;
+  bool ended = false;
+  std::string error;
+  metcore::ExitCode code = metcore::ExitCode::kDone;
+  auto fail = [&] {
+    diagnostics.Error(metcore::Location{file, 0, 0},
+                      code == metcore::ExitCode::kDataError ? error : "cannot read the sounding file: " + error, code);
+    result.failed = true;
+    return std::move(result);
+  };
+  if (!Fill(source, buffer, filled, ended, budget, compressed, error, code)) return fail();
+  std::unique_ptr<LineParser> parser =
+      LooksLikeWyoming(std::string_view(buffer.data(), filled)) ? MakeWyomingParser(name, diagnostics, keep)
+                                                                 : MakeIgra2Parser(name, diagnostics, keep);
+  std::size_t lines_before = 0;
+  for (;;) {
+    // The piece ends after its last line end (a CR only when there is no LF
+    // in it at all, and never the piece's last byte, which could be the CR
+    // of a CR LF); at the source's end, with its last byte.
+    std::size_t cut = filled;
+    if (!ended) {
+      const void* lf = ::memrchr(buffer.data(), '\n', filled);
+      const void* cr = filled > 1 ? ::memrchr(buffer.data(), '\r', filled - 1) : nullptr;
+      if (lf != nullptr) cut = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer.data()) + 1;
+      else if (cr != nullptr) cut = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer.data()) + 1;
+    }
+    LineCursor lines(std::string_view(buffer.data(), cut), LineEnds::kAny);
+    std::string_view line;
+    std::size_t number = 0;
+    while (lines.Next(line, number)) parser->Line(line, lines_before + number);
+    lines_before += number;
+    std::memmove(buffer.data(), buffer.data() + cut, filled - cut);
+    filled -= cut;
+    if (ended && filled == 0) break;
+    if (!Fill(source, buffer, filled, ended, budget, compressed, error, code)) {
+      parser->Finish(false);
+      return fail();
+    }
+  }
+  result.any_sounding = parser->AnySounding();
+  result.soundings = parser->Finish(report_empty);
+  return result;
+}
+
+void Append(std::vector<Sounding>& to, std::vector<Sounding>&& from) {
+  if (to.empty()) {
+    to = std::move(from);
+    return;
+  }
+  for (Sounding& sounding : from) to.push_back(std::move(sounding));
+}
+
+// Every member of an archive (its folders apart), each its own text, named
+// "ARCHIVE(MEMBER)" in messages. Members without any sounding are counted
+// in one message, not one each.
+std::vector<Sounding> ReadArchive(zip_source_t* archive, zip_error_t& zip_error, const std::string& path,
+                                  Budget& budget, metcore::Diagnostics& diagnostics, const KeepDate& keep) {
+  zip_t* zip = archive != nullptr ? zip_open_from_source(archive, ZIP_RDONLY, &zip_error) : nullptr;
+  if (zip == nullptr) {
+    diagnostics.Error(metcore::Location{path, 0, 0},
+                      std::string("cannot unpack the sounding archive: not a readable zip archive: ") +
+                          zip_error_strerror(&zip_error),
+                      metcore::ExitCode::kRunTime);
+    if (archive != nullptr) zip_source_free(archive);
+    zip_error_fini(&zip_error);
+    return {};
+  }
+  zip_error_fini(&zip_error);
+  std::unique_ptr<zip_t, void (*)(zip_t*)> owner(zip, zip_discard);
+  std::vector<Sounding> soundings;
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  std::size_t members = 0, empty = 0;
+  std::string first_empty;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* got_name = zip_get_name(zip, index, 0);
+    const std::string name = got_name != nullptr ? got_name : "";
+    if (!name.empty() && name.back() == '/') continue;  // a folder
+    ++members;
+    zip_file_t* entry = zip_fopen_index(zip, index, 0);
+    if (entry == nullptr) {
+      diagnostics.Error(metcore::Location{path, 0, 0},
+                        fmt::format("cannot unpack the sounding archive: member {} cannot be opened: {}", name,
+                                    zip_strerror(zip)),
+                        metcore::ExitCode::kRunTime);
+      return {};
+    }
+    ZipMemberSource source(entry, name);
+    StreamResult read =
+        ReadText(source, path + "(" + name + ")", path, budget, true, false, diagnostics, keep);
+    if (read.failed) return {};
+    if (!read.any_sounding) {
+      if (empty++ == 0) first_empty = name;
+      continue;
+    }
+    Append(soundings, std::move(read.soundings));
+  }
+  if (empty == members) {
+    diagnostics.Error(metcore::Location{path, 0, 0},
+                      members == 0 ? std::string("the sounding archive holds no file")
+                                   : fmt::format("none of the archive's {} members holds a sounding (the first is "
+                                                 "\"{}\"); give IGRA2 \"-data.txt\" files or Wyoming pages",
+                                                 members, first_empty));
+  } else if (empty > 0) {
+    diagnostics.Warning(metcore::Location{path, 0, 0},
+                        fmt::format("{} of the archive's {} members hold no sounding (the first is \"{}\"); they are "
+                                    "left out",
+                                    empty, members, first_empty));
+  }
+  return soundings;
+}
+
+bool IsZip(std::string_view bytes) {
+  return bytes.size() >= 4 && bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4);
 }
 
 }  // namespace
 
-std::vector<ZipMember> ReadZipArchive(std::string_view archive, std::string& error, std::size_t limit) {
-  std::vector<ZipMember> members;
-  zip_error_t zip_error;
-  zip_error_init(&zip_error);
-  zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &zip_error);
-  if (source == nullptr) {
-    error = zip_error_strerror(&zip_error);
-    zip_error_fini(&zip_error);
-    return members;
-  }
-  zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &zip_error);
-  if (zip == nullptr) {
-    error = std::string("not a readable zip archive: ") + zip_error_strerror(&zip_error);
-    zip_source_free(source);
-    zip_error_fini(&zip_error);
-    return members;
-  }
-  zip_error_fini(&zip_error);
-  std::unique_ptr<zip_t, int (*)(zip_t*)> owner(zip, zip_close);
-  zip_int64_t count = zip_get_num_entries(zip, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    auto index = static_cast<zip_uint64_t>(i);
-    const char* name = zip_get_name(zip, index, 0);
-    ZipMember member;
-    member.name = name != nullptr ? name : "";
-    if (!member.name.empty() && member.name.back() == '/') continue;  // a folder
-    zip_file_t* entry = zip_fopen_index(zip, index, 0);
-    if (entry == nullptr) {
-      error = fmt::format("member {} cannot be opened: {}", member.name, zip_strerror(zip));
-      return members;
-    }
-    char buffer[65536];
-    bool failed = false;
-    for (;;) {
-      zip_int64_t got = zip_fread(entry, buffer, sizeof buffer);
-      if (got < 0) {
-        error = fmt::format("member {} cannot be read: {}", member.name, zip_file_strerror(entry));
-        failed = true;
-        break;
+std::vector<Sounding> ReadSoundingFile(const std::string& path, metcore::Diagnostics& diagnostics,
+                                       const KeepDate& keep, std::uint64_t max_bytes) {
+  auto cannot = [&](const std::string& why) {
+    diagnostics.Error(metcore::Location{path, 0, 0}, "cannot read the sounding file: " + why,
+                      metcore::ExitCode::kRunTime);
+    return std::vector<Sounding>{};
+  };
+  Budget budget{max_bytes, 0, true};
+  if (path == "-") {
+    // An archive cannot be read as a stream: standard input is read whole,
+    // within the cap, and then as bytes in memory.
+    budget.regular = false;
+    DescriptorSource source(STDIN_FILENO);
+    std::string bytes(kPiece, '\0');
+    std::size_t filled = 0;
+    bool ended = false;
+    std::string error;
+    metcore::ExitCode code = metcore::ExitCode::kDone;
+    while (!ended) {
+      if (filled == bytes.size()) bytes.resize(2 * bytes.size());
+      if (!Fill(source, bytes, filled, ended, budget, false, error, code)) {
+        diagnostics.Error(metcore::Location{path, 0, 0},
+                          code == metcore::ExitCode::kDataError ? error : "cannot read the sounding file: " + error,
+                          code);
+        return {};
       }
-      if (got == 0) break;
-      if (member.bytes.size() + static_cast<std::size_t>(got) > limit) {
-        error = fmt::format("member {} unpacks to more than {} bytes", member.name, limit);
-        failed = true;
-        break;
-      }
-      member.bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    zip_fclose(entry);
-    if (failed) return members;
-    members.push_back(std::move(member));
+    bytes.resize(filled);
+    return ReadSoundingBytes(bytes, path, diagnostics, keep, max_bytes);
   }
-  return members;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return cannot(std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return cannot("is a folder, not a file");
+  budget.regular = S_ISREG(info.st_mode);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return cannot(std::strerror(errno));
+  unsigned char magic[4] = {0, 0, 0, 0};
+  const ssize_t peeked = budget.regular ? ::pread(fd, magic, sizeof magic, 0) : 0;
+  const std::string_view head(reinterpret_cast<const char*>(magic), peeked > 0 ? static_cast<std::size_t>(peeked) : 0);
+  if (IsZip(head)) {
+    // libzip reads the archive from its central directory, at its end.
+    ::close(fd);
+    zip_error_t zip_error;
+    zip_error_init(&zip_error);
+    return ReadArchive(zip_source_file_create(path.c_str(), 0, -1, &zip_error), zip_error, path, budget, diagnostics,
+                       keep);
+  }
+  // zlib reads plain text as it is; a pipe cannot be peeked at, so zlib
+  // looks at whatever it holds.
+  gzFile file = gzdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    return cannot(errno != 0 ? std::strerror(errno) : "cannot be opened");
+  }
+  gzbuffer(file, 1 << 17);
+  GzipSource source(file);
+  const bool compressed = head.size() >= 2 && magic[0] == 0x1F && magic[1] == 0x8B;
+  StreamResult read = ReadText(source, path, path, budget, compressed, true, diagnostics, keep);
+  return std::move(read.soundings);
 }
 
-std::vector<Sounding> ReadSoundingFile(const std::string& path, metcore::Diagnostics& diagnostics,
-                                       const KeepDate& keep) {
-  metcore::InputText input = metcore::ReadInputFile(path);
-  if (!input.error.empty()) {
-    diagnostics.Error(metcore::Location{path, 0, 0}, "cannot read the sounding file: " + input.error,
-                      metcore::ExitCode::kRunTime);
-    return {};
+std::vector<Sounding> ReadSoundingBytes(std::string_view bytes, const std::string& name,
+                                        metcore::Diagnostics& diagnostics, const KeepDate& keep,
+                                        std::uint64_t max_bytes) {
+  Budget budget{max_bytes, 0, true};
+  if (!IsZip(bytes)) {
+    MemorySource source(bytes);
+    return std::move(ReadText(source, name, name, budget, false, true, diagnostics, keep).soundings);
   }
-  if (!IsZip(input.text)) return ParseText(input.text, path, diagnostics, keep);
-  std::string error;
-  std::vector<ZipMember> members = ReadZipArchive(input.text, error);
-  if (!error.empty()) {
-    diagnostics.Error(metcore::Location{path, 0, 0}, "cannot unpack the sounding archive: " + error,
-                      metcore::ExitCode::kRunTime);
-    return {};
-  }
-  if (members.empty()) {
-    diagnostics.Error(metcore::Location{path, 0, 0}, "the sounding archive holds no file");
-    return {};
-  }
-  std::vector<Sounding> soundings;
-  for (const ZipMember& member : members) {
-    // Messages name the member inside the archive: "USM00070026-data.txt.zip(USM00070026-data.txt)".
-    std::vector<Sounding> read = ParseText(member.bytes, path + "(" + member.name + ")", diagnostics, keep);
-    for (Sounding& sounding : read) soundings.push_back(std::move(sounding));
-  }
-  return soundings;
+  zip_error_t zip_error;
+  zip_error_init(&zip_error);
+  return ReadArchive(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zip_error), zip_error, name, budget,
+                     diagnostics, keep);
 }
 
 std::optional<int> StationNumber(std::string_view id) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "metcore/diagnostics.h"
+#include "metcore/input_file.h"
 #include "mixing/sounding.h"
 
 namespace mixing {
@@ -31,19 +33,18 @@ std::vector<Sounding> ParseWyomingTextList(std::string_view text, const std::str
                                            metcore::Diagnostics& diagnostics, const KeepDate& keep = {});
 
 // Reads a sounding file of either kind: a zip archive (every member is
-// read), gzip or plain text, recognised by content. A file that cannot be
-// read is a run-time error; text that is neither kind a data error.
+// read), gzip or plain text, recognised by content, as a stream: memory
+// holds the soundings kept, not the file. A file that cannot be read is a
+// run-time error; text that is neither kind, or an input that unpacks to
+// more than `max_bytes`, a data error. Members of an archive without any
+// sounding are counted in one message.
 std::vector<Sounding> ReadSoundingFile(const std::string& path, metcore::Diagnostics& diagnostics,
-                                       const KeepDate& keep = {});
+                                       const KeepDate& keep = {},
+                                       std::uint64_t max_bytes = metcore::kDefaultMaxInputBytes);
 
-// The members of a zip archive in memory, each whole, in the archive's
-// order. Sets `error` (and returns what was read) when the archive is
-// broken or a member is larger than `limit` bytes.
-struct ZipMember {
-  std::string name;
-  std::string bytes;
-};
-std::vector<ZipMember> ReadZipArchive(std::string_view archive, std::string& error,
-                                      std::size_t limit = std::size_t{1} << 31);
+// The same reading of bytes in memory (a zip archive or text), named `name`.
+std::vector<Sounding> ReadSoundingBytes(std::string_view bytes, const std::string& name,
+                                        metcore::Diagnostics& diagnostics, const KeepDate& keep = {},
+                                        std::uint64_t max_bytes = metcore::kDefaultMaxInputBytes);
 
 }  // namespace mixing

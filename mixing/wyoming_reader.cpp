@@ -3,8 +3,9 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <utility>
 
-#include "mixing/sounding_readers.h"
+#include "mixing/sounding_parsers.h"
 #include "mixing/text_lines.h"
 
 namespace mixing {
@@ -55,69 +56,101 @@ bool ParseHeading(std::string_view heading, Sounding& sounding) {
   return true;
 }
 
-}  // namespace
+class WyomingParser : public LineParser {
+ public:
+  WyomingParser(const std::string& file, metcore::Diagnostics& diagnostics, const KeepDate& keep)
+      : file_(file), diagnostics_(diagnostics), keep_(keep) {}
 
-std::vector<Sounding> ParseWyomingTextList(std::string_view text, const std::string& file,
-                                           metcore::Diagnostics& diagnostics, const KeepDate& keep) {
-  std::vector<Sounding> soundings;
-  LineCursor lines(text, LineEnds::kAny);
-  std::string_view line;
-  std::size_t number = 0;
-  enum class State { kOutside, kHeading, kTable } state = State::kOutside;
-  bool any_heading = false;
-  bool surface_found = false;
-  while (lines.Next(line, number)) {
+  void Line(std::string_view line, std::size_t number) override {
     std::size_t h2 = line.find("<H2>");
     if (h2 != std::string_view::npos) {
-      any_heading = true;
+      any_heading_ = true;
       std::string_view heading = line.substr(h2 + 4);
       heading = heading.substr(0, heading.find("</H2>"));
       Sounding sounding;
-      sounding.file = file;
+      sounding.file = file_;
       sounding.line = number;
-      state = State::kOutside;
+      state_ = State::kOutside;
       if (!ParseHeading(heading, sounding)) {
-        diagnostics.Warning("sounding headings left out", metcore::Location{file, number, h2 + 5},
-                            "heading without \"Observations at HHZ DD Mon YYYY\"; the sounding is left out");
-        continue;
+        diagnostics_.Warning("sounding headings left out", metcore::Location{file_, number, h2 + 5},
+                             "heading without \"Observations at HHZ DD Mon YYYY\"; the sounding is left out");
+        return;
       }
-      if (keep && !keep(sounding.date)) continue;
-      soundings.push_back(std::move(sounding));
-      state = State::kHeading;
-      surface_found = false;
-      continue;
+      if (keep_ && !keep_(sounding.date)) return;
+      soundings_.push_back(std::move(sounding));
+      state_ = State::kHeading;
+      surface_found_ = false;
+      return;
     }
-    if (state == State::kHeading && line.find("<PRE>") != std::string_view::npos) {
-      state = State::kTable;
-      continue;
+    if (state_ == State::kHeading && line.find("<PRE>") != std::string_view::npos) {
+      state_ = State::kTable;
+      return;
     }
-    if (state != State::kTable) continue;
+    if (state_ != State::kTable) return;
     if (line.find("</PRE>") != std::string_view::npos) {
-      state = State::kOutside;
-      continue;
+      state_ = State::kOutside;
+      return;
     }
     // Data rows start with a number in the pressure column; the header
     // rows (names, units, dashes) do not.
     auto pressure = Real(Columns(line, 1, 7));
-    if (!pressure) continue;
+    if (!pressure) return;
     Level level;
     if (*pressure > 0) level.pressure = *pressure;
     level.height = Real(Columns(line, 8, 7));
     level.temperature = Real(Columns(line, 15, 7));
     // The first level with a temperature is the surface: the levels before
     // it lie below ground, extrapolated.
-    if (!surface_found && level.temperature) {
+    if (!surface_found_ && level.temperature) {
       level.surface = true;
-      surface_found = true;
+      surface_found_ = true;
     }
-    Sounding& sounding = soundings.back();
+    Sounding& sounding = soundings_.back();
     sounding.levels.push_back(level);
     sounding.declared_levels = sounding.levels.size();
   }
-  if (!any_heading) {
-    diagnostics.Error(metcore::Location{file, 0, 0}, "no sounding heading (<H2>) in this Wyoming page");
+
+  std::vector<Sounding> Finish(bool report_empty) override {
+    if (!any_heading_ && report_empty) {
+      diagnostics_.Error(metcore::Location{file_, 0, 0}, "no sounding heading (<H2>) in this Wyoming page");
+    }
+    return std::move(soundings_);
   }
-  return soundings;
+
+  bool AnySounding() const override { return any_heading_; }
+
+ private:
+  enum class State { kOutside, kHeading, kTable };
+  std::string file_;
+  metcore::Diagnostics& diagnostics_;
+  KeepDate keep_;
+  std::vector<Sounding> soundings_;
+  State state_ = State::kOutside;
+  bool any_heading_ = false;
+  bool surface_found_ = false;
+};
+
+}  // namespace
+
+bool LooksLikeWyoming(std::string_view head) {
+  head = head.substr(0, 4096);
+  return head.find("<PRE>") != std::string_view::npos || head.find("<H2>") != std::string_view::npos ||
+         head.find("<HTML>") != std::string_view::npos || head.find("<html>") != std::string_view::npos;
+}
+
+std::unique_ptr<LineParser> MakeWyomingParser(const std::string& file, metcore::Diagnostics& diagnostics,
+                                              const KeepDate& keep) {
+  return std::make_unique<WyomingParser>(file, diagnostics, keep);
+}
+
+std::vector<Sounding> ParseWyomingTextList(std::string_view text, const std::string& file,
+                                           metcore::Diagnostics& diagnostics, const KeepDate& keep) {
+  WyomingParser parser(file, diagnostics, keep);
+  LineCursor lines(text, LineEnds::kAny);
+  std::string_view line;
+  std::size_t number = 0;
+  while (lines.Next(line, number)) parser.Line(line, number);
+  return parser.Finish(true);
 }
 
 }  // namespace mixing
