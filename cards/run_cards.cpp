@@ -15,6 +15,7 @@
 #include "cards/year_builder.h"
 #include "metcore/dates.h"
 #include "metcore/ledger.h"
+#include "metcore/output_file.h"
 
 namespace cards {
 
@@ -301,36 +302,28 @@ ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& 
     text += "\r\n";
     card_lines.push_back(line);
   }
-  const bool to_stdout = options.output == "-";
+  std::string rows;
+  if (!options.ledger.empty()) {
+    std::ostringstream ledger;
+    WriteLedger(ledger, year, cards, primary.reports, backup.reports, card_lines);
+    rows = std::move(ledger).str();
+  }
+  const bool to_stdout = options.output == "-" || options.ledger == "-";
   std::ostream& summary = to_stdout ? err : out;
   if (to_stdout) {
-    out << text;
+    out << (options.output == "-" ? text : rows);
     out.flush();
     if (!out) {
       diagnostics.Error(Location{"-", 0, 0}, "standard output cannot be written", ExitCode::kRunTime);
       return finish(ExitCode::kRunTime);
     }
-  } else {
-    std::ofstream file(options.output, std::ios::binary | std::ios::trunc);
-    if (file) file << text;
-    if (file) file.close();
-    if (!file) {
-      diagnostics.Error(Location{options.output, 0, 0}, "cannot be written; check the folder and the free space",
-                        ExitCode::kRunTime);
-      return finish(ExitCode::kRunTime);
-    }
   }
-  if (!options.ledger.empty()) {
-    std::ostringstream rows;
-    WriteLedger(rows, year, cards, primary.reports, backup.reports, card_lines);
-    std::ofstream file(options.ledger, std::ios::binary | std::ios::trunc);
-    if (file) file << rows.str();
-    if (file) file.close();
-    if (!file) {
-      diagnostics.Error(Location{options.ledger, 0, 0}, "cannot be written; check the folder and the free space",
-                        ExitCode::kRunTime);
-      return finish(ExitCode::kRunTime);
-    }
+  // The card file and the ledger replace their old files together, each
+  // whole, or neither does.
+  if (const auto fault = metcore::WriteOutputs({{options.output, text, "card file"}, {options.ledger, rows, "ledger"}},
+                                               options.durable)) {
+    diagnostics.Error(Location{fault->path, 0, 0}, fault->why, ExitCode::kRunTime);
+    return finish(ExitCode::kRunTime);
   }
 
   // The counts per field and quarter: every line of the year, a line left

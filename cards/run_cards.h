@@ -35,6 +35,7 @@ struct CardsOptions {
   bool tolerant = false;             // more than 1 % malformed lines is no data error
   double min_complete = metcore::kDefaultMinComplete;
   std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one file may unpack to
+  bool durable = false;  // --durable: each output flushed to the disk before it replaces the old one
 };
 
 // Runs the subcommand: messages on `err` in the compiler form, the summary

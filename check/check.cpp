@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "check/detail.h"
 #include "metcore/input_file.h"
+#include "metcore/output_file.h"
 
 namespace check {
 
@@ -519,11 +521,11 @@ metcore::ExitCode RunCheck(const CheckOptions& options, std::ostream& out, std::
     if (options.ledger_path == "-") {
       WriteLedger(result, out);
     } else {
-      std::ofstream ledger(options.ledger_path, std::ios::binary | std::ios::trunc);
-      if (ledger) WriteLedger(result, ledger);
-      ledger.close();
-      if (!ledger) {
-        err << options.ledger_path << ": error: cannot write the ledger; check the folder and the free space\n";
+      std::ostringstream ledger;
+      WriteLedger(result, ledger);
+      if (const std::string error = metcore::WriteFileWhole(options.ledger_path, std::move(ledger).str(), options.durable);
+          !error.empty()) {
+        err << options.ledger_path << ": error: " << metcore::CannotWrite("ledger", error) << "\n";
         code = ExitCode::kRunTime;
       }
     }

@@ -42,6 +42,7 @@ struct CheckOptions {
   double min_complete = metcore::kDefaultMinComplete;  // --min-complete
   std::size_t max_messages_per_kind = 10;  // 0 shows every message
   std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one file may unpack to
+  bool durable = false;  // --durable: the ledger flushed to the disk before it replaces the old one
   // Whether the result keeps the hour ledger's rows (`ledger`); a caller
   // that neither writes nor reads them (the run) leaves them out.
   bool keep_ledger = true;

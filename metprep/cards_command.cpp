@@ -49,6 +49,7 @@ Action DefineCards(CLI::App& command) {
   AddMaxInputBytes(command, options->max_input_bytes);
   AddFraction(command, "--min-complete", options->min_complete,
               "fraction of the hours of each quarter each field needs (default 0.9)");
+  AddDurable(command, options->durable);
   return [=](Streams& streams) {
     cards::CardsOptions run = *options;
     if (zone_option->count() > 0) run.zone = *zone;

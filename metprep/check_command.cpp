@@ -27,6 +27,7 @@ Action DefineCheck(CLI::App& command) {
               "share of each quarter's hours a field must have observed (default 0.90)");
   AddInteger(command, "--max-messages", options->max_messages_per_kind,
              "messages shown per kind of fault, 0 for all (default 10)", 0, INT_MAX);
+  AddDurable(command, options->durable);
   command.footer(
       "Example: metprep check cards_1989.cd144 sample_1989.mh --ledger ledger.csv\n"
       "Exit codes: 0 complete (warnings or not), 1 a file cannot be read, 2 a data error,\n"

@@ -43,6 +43,12 @@ void AddMaxInputBytes(CLI::App& command, std::uint64_t& bytes) {
              1, LLONG_MAX);
 }
 
+void AddDurable(CLI::App& command, bool& durable) {
+  command.add_flag("--durable", durable,
+                   "flush every output to the disk before it replaces the old file, so that it survives a power "
+                   "cut (slower: see docs/metprep-faults.md)");
+}
+
 int Main(const std::vector<std::string>& arguments, Streams streams) {
   CLI::App app("metprep: from downloadable weather archives to the hourly met file.", "metprep");
   app.footer(std::string(kFooter));

@@ -50,6 +50,9 @@ Action DefineBatch(CLI::App& command);
 
 // --max-input-bytes N: the most one input may hold, unpacked, in bytes.
 void AddMaxInputBytes(CLI::App& command, std::uint64_t& bytes);
+// --durable: every output flushed to the disk (fsync of the file, and of
+// its folder after the rename) before the subcommand ends.
+void AddDurable(CLI::App& command, bool& durable);
 
 std::span<const Command> Commands();
 

@@ -16,6 +16,7 @@ Action DefineCsv(CLI::App& command) {
              "the century of the two-digit years: 19 for 19YY, 20 for 20YY (default: 00-49 is 20YY, 50-99 is 19YY)",
              19, 20);
   // Ahead of the exit codes that every subcommand's help ends with.
+  AddDurable(command, options->durable);
   command.footer(
       std::string(
           "One row per hour, with a header row: station, date (ISO, local standard time), hour 1-24, stability\n"

@@ -39,6 +39,7 @@ Action DefineMixing(CLI::App& command) {
   AddMaxInputBytes(command, options->max_input_bytes);
   AddFraction(command, "--min-complete", options->min_complete,
               "fraction of the days of each quarter that must have heights (default 0.9)");
+  AddDurable(command, options->durable);
   return [options, station, zone](Streams& streams) {
     mixing::MixingOptions run = *options;
     run.zone = *zone;

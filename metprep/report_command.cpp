@@ -16,6 +16,7 @@ Action DefineReport(CLI::App& command) {
   AddMaxInputBytes(command, options->max_input_bytes);
   command.add_option("-o,--output", options->output, "the HTML file to write (- for standard output)")->required();
   // Ahead of the exit codes that every subcommand's help ends with.
+  AddDurable(command, options->durable);
   command.footer(
       std::string(
           "One self-contained page (no network, no script): station and year, completeness, the wind rose and the\n"

@@ -18,6 +18,7 @@ Action DefineRose(CLI::App& command) {
         return outputs::ParseMonthRange(text) ? std::string() : "not a month range such as 6-8 or 12-2: " + text;
       });
   // Ahead of the exit codes that every subcommand's help ends with.
+  AddDurable(command, options->durable);
   command.footer(std::string("Example: metprep rose albany_1989.met --by-stability --months 6-8 -o albany_summer.svg") +
                  "\n" + command.get_footer());
   return [options, months](Streams& streams) {

@@ -45,6 +45,7 @@ metcore::ExitCode RunFrom(const FromOptions& from, run::RunOptions options, Stre
   cards.output = Beside(options.met_path, ".crd");
   cards.ledger = Beside(options.met_path, ".hours.csv");
   cards.min_complete = options.min_complete;
+  cards.durable = options.durable;
   cards.max_input_bytes = options.max_input_bytes;
   metcore::ExitCode code = cards::RunCards(cards, streams.out, streams.err);
   if (code == metcore::ExitCode::kRunTime || code == metcore::ExitCode::kDataError) return code;
@@ -59,6 +60,7 @@ metcore::ExitCode RunFrom(const FromOptions& from, run::RunOptions options, Stre
   heights.output = Beside(options.met_path, ".mh");
   heights.ledger = Beside(options.met_path, ".mixing.csv");
   heights.min_complete = options.min_complete;
+  heights.durable = options.durable;
   heights.max_input_bytes = options.max_input_bytes;
   code = metcore::Worst(code, mixing::RunMixing(heights, streams.out, streams.err));
   if (code == metcore::ExitCode::kRunTime || code == metcore::ExitCode::kDataError) return code;
@@ -109,6 +111,7 @@ Action DefineRun(CLI::App& command) {
   auto* longitude = command.add_option("--lon", from->longitude, "with --from: longitude, degrees, west positive");
   auto* zone = AddInteger(command, "--zone", from->zone, "with --from: hours behind universal time");
   AddStation(command, "--station", from->station, "with --from: station number of both files");
+  AddDurable(command, options->durable);
   command.footer(
       "Example: metprep run cards_1989.cd144 sample_1989.mh -o sample_1989.met --trace trace.csv\n"
       "         metprep run --from 725300-94846-1983.gz --soundings USM00074560-data.txt.zip \\\n"

@@ -13,6 +13,7 @@ Action DefineStar(CLI::App& command) {
   command.add_option("-o,--output", options->output, "the file to write (- or none: standard output)");
   command.add_flag("--csv", options->csv, "one CSV row per cell instead of the text blocks");
   // Ahead of the exit codes that every subcommand's help ends with.
+  AddDurable(command, options->durable);
   command.footer(
       std::string(
           "Fractions of all hours with a stability category, by category 1-6 (7 counted with 6), 16 sectors of\n"

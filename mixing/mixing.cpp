@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "metcore/input_file.h"
+#include "metcore/output_file.h"
 #include "mixing/holzworth.h"
 #include "mixing/mixing_file.h"
 #include "mixing/sounding_readers.h"
@@ -252,21 +253,6 @@ std::string FormatMixingLedger(const MixingYear& year) {
 
 namespace {
 
-bool WriteWhole(const std::string& path, const std::string& text, std::string& error) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    error = "cannot be created";
-    return false;
-  }
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) {
-    error = "cannot be written whole";
-    return false;
-  }
-  return true;
-}
-
 // The station the file names by default: the sounding station's number
 // (the met file's header keeps it beside the surface station's). An id
 // without a number, or soundings of two stations, is an error asking for
@@ -394,20 +380,19 @@ metcore::ExitCode RunMixing(const MixingOptions& options, std::ostream& out, std
     file_days.push_back({day.date, std::lround(day.morning), std::lround(day.afternoon)});
   }
   const std::string text = FormatMixingFile(header, file_days);
-  std::string error;
-  if (options.output == "-") {
-    out << text;
-  } else if (!WriteWhole(options.output, text, error)) {
-    diagnostics.Error({options.output, 0, 0}, "the mixing-height file " + error, metcore::ExitCode::kRunTime);
-    return finish(metcore::ExitCode::kRunTime);
-  }
-  if (!options.ledger.empty() && !WriteWhole(options.ledger, FormatMixingLedger(year), error)) {
-    diagnostics.Error({options.ledger, 0, 0}, "the ledger " + error, metcore::ExitCode::kRunTime);
+  const std::string ledger = options.ledger.empty() ? std::string() : FormatMixingLedger(year);
+  if (options.output == "-") out << text;
+  if (options.ledger == "-") out << ledger;
+  // The file and its ledger replace their old files together, each whole,
+  // or neither does.
+  if (const auto fault = metcore::WriteOutputs(
+          {{options.output, text, "mixing-height file"}, {options.ledger, ledger, "ledger"}}, options.durable)) {
+    diagnostics.Error({fault->path, 0, 0}, fault->why, metcore::ExitCode::kRunTime);
     return finish(metcore::ExitCode::kRunTime);
   }
 
   // The summary, and the verdict of the completeness rule.
-  std::ostream& summary = options.output == "-" ? err : out;
+  std::ostream& summary = options.output == "-" || options.ledger == "-" ? err : out;
   std::array<std::size_t, 11> morning{}, afternoon{};
   for (const MixingDay& day : year.days) {
     if (!day.in_year) continue;

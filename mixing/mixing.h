@@ -32,6 +32,7 @@ struct MixingOptions {
   double window = 6;                   // hours either side of it
   double min_complete = metcore::kDefaultMinComplete;
   std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one file may unpack to
+  bool durable = false;  // --durable: each output flushed to the disk before it replaces the old one
 };
 
 // What the computation takes besides the soundings and temperatures.

@@ -76,7 +76,7 @@ metcore::ExitCode RunCsv(const CsvOptions& options, std::istream& in, std::ostre
   metcore::Diagnostics diagnostics;
   if (std::optional<metfile::MetFile> met = LoadMetFile(options.met, in, diagnostics)) {
     if (std::optional<std::string> text = MetFileCsv(*met, options.century, options.met, diagnostics)) {
-      WriteOutput(options.output, *text, out, diagnostics);
+      WriteOutput(options.output, *text, out, diagnostics, "table", options.durable);
     }
   }
   diagnostics.Print(err);

@@ -14,6 +14,7 @@ struct CsvOptions {
   std::string met;             // the met file; "-" reads standard input
   std::string output = "-";    // "-" writes standard output
   std::optional<int> century;  // 19 or 20: the century of every JYR
+  bool durable = false;  // --durable: flushed to the disk before it replaces the old file
 };
 
 // The header row "station,date,hour,stability,speed_m_s,temperature_k,

@@ -2,6 +2,8 @@
 // and output files written whole.
 #include "outputs/met_input.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,11 +11,18 @@
 #include <istream>
 #include <ostream>
 
+#include "metcore/output_file.h"
+
 namespace outputs {
 
 std::optional<metfile::MetFile> LoadMetFile(const std::string& path, std::istream& in,
                                             metcore::Diagnostics& diagnostics) {
   const bool from_stdin = path == "-";
+  struct stat info {};
+  if (!from_stdin && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    diagnostics.Error({path, 0, 0}, "is a folder, not a file; give the met file", metcore::ExitCode::kRunTime);
+    return std::nullopt;
+  }
   metfile::ReadResult result = from_stdin ? metfile::ReadMetFile(in) : metfile::ReadMetFileAt(path);
   const std::string name = from_stdin ? "<stdin>" : path;
   if (result.fault) {
@@ -31,7 +40,8 @@ std::optional<metfile::MetFile> LoadMetFile(const std::string& path, std::istrea
   return std::move(result.file);
 }
 
-bool WriteOutput(const std::string& path, std::string_view text, std::ostream& out, metcore::Diagnostics& diagnostics) {
+bool WriteOutput(const std::string& path, std::string_view text, std::ostream& out, metcore::Diagnostics& diagnostics,
+                 std::string_view what, bool durable) {
   if (path.empty() || path == "-") {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
@@ -41,18 +51,11 @@ bool WriteOutput(const std::string& path, std::string_view text, std::ostream& o
     }
     return true;
   }
-  {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) {
-      file.write(text.data(), static_cast<std::streamsize>(text.size()));
-      file.close();
-      if (file) return true;
-    }
+  if (const std::string error = metcore::WriteFileWhole(path, text, durable); !error.empty()) {
+    diagnostics.Error({path, 0, 0}, metcore::CannotWrite(what, error), metcore::ExitCode::kRunTime);
+    return false;
   }
-  std::remove(path.c_str());
-  diagnostics.Error({path, 0, 0}, "cannot write the file; check the folder exists and can be written",
-                    metcore::ExitCode::kRunTime);
-  return false;
+  return true;
 }
 
 int FullYear(int jyr, std::optional<int> century) {

@@ -21,8 +21,10 @@ std::optional<metfile::MetFile> LoadMetFile(const std::string& path, std::istrea
                                             metcore::Diagnostics& diagnostics);
 
 // Writes `text` to `path` whole ("-" or empty: to `out`); a file that cannot
-// be written is an error (kRunTime) and is not left half written.
-bool WriteOutput(const std::string& path, std::string_view text, std::ostream& out, metcore::Diagnostics& diagnostics);
+// be written is an error (kRunTime) naming it as `what`, and is left as it
+// was. `durable`: flushed to the disk before it replaces the old file.
+bool WriteOutput(const std::string& path, std::string_view text, std::ostream& out, metcore::Diagnostics& diagnostics,
+                 std::string_view what, bool durable);
 
 // The four-digit year of a two-digit JYR: 00-49 is 20YY, 50-99 19YY; a
 // century given (19 for 19YY) overrides. Of a larger number (a header's

@@ -583,7 +583,7 @@ metcore::ExitCode RunReport(const ReportOptions& options, std::istream& in, std:
   }
   if (met && diagnostics.errors() == 0) {
     ReportInputs inputs{*met, options.ledgers.empty() ? nullptr : &completeness, options.ledgers};
-    WriteOutput(options.output, ReportHtml(inputs), out, diagnostics);
+    WriteOutput(options.output, ReportHtml(inputs), out, diagnostics, "report", options.durable);
   }
   diagnostics.Print(err);
   return diagnostics.code();

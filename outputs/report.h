@@ -59,6 +59,7 @@ struct ReportOptions {
   std::vector<std::string> ledgers;  // hour ledger of cards, ledger of mixing
   std::string output;                // FILE.html, or "-"
   std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one ledger may hold
+  bool durable = false;  // --durable: flushed to the disk before it replaces the old file
 };
 
 metcore::ExitCode RunReport(const ReportOptions& options, std::istream& in, std::ostream& out, std::ostream& err);

@@ -224,7 +224,8 @@ metcore::ExitCode RunRose(const RoseOptions& options, std::istream& in, std::ost
     const MonthRange months = options.months.value_or(MonthRange{});
     std::string subtitle = StationYear(*met);
     if (options.months) subtitle += ", " + MonthsText(months);
-    WriteOutput(options.output, RoseSvg(CountHours(*met, months), options.by_stability, subtitle), out, diagnostics);
+    WriteOutput(options.output, RoseSvg(CountHours(*met, months), options.by_stability, subtitle), out, diagnostics,
+                "wind rose", options.durable);
   }
   diagnostics.Print(err);
   return diagnostics.code();

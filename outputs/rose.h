@@ -43,6 +43,7 @@ struct RoseOptions {
   std::string output;  // FILE.svg, or "-" for standard output
   bool by_stability = false;
   std::optional<MonthRange> months;
+  bool durable = false;  // --durable: flushed to the disk before it replaces the old file
 };
 
 // "6-8", "12-2" or "7": the months of a rose; nothing when not such a range.

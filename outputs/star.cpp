@@ -141,7 +141,8 @@ metcore::ExitCode RunStar(const StarOptions& options, std::istream& in, std::ost
       diagnostics.Warning({options.met == "-" ? "<stdin>" : options.met, 0, 0},
                           "no hour of the met file has a stability category; every fraction is 0");
     }
-    WriteOutput(options.output, options.csv ? StarCsv(table) : StarText(table, *met), out, diagnostics);
+    WriteOutput(options.output, options.csv ? StarCsv(table) : StarText(table, *met), out, diagnostics,
+                "joint frequency table", options.durable);
   }
   diagnostics.Print(err);
   return diagnostics.code();

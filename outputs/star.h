@@ -57,6 +57,7 @@ struct StarOptions {
   std::string met;
   std::string output = "-";
   bool csv = false;
+  bool durable = false;  // --durable: flushed to the disk before it replaces the old file
 };
 
 metcore::ExitCode RunStar(const StarOptions& options, std::istream& in, std::ostream& out, std::ostream& err);

@@ -40,27 +40,6 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.st_ino == second.st_ino;
 }
 
-// Writes `bytes` as the whole of `path` with one write. The file is held
-// while it is replaced (as the programs hold an output), so that another
-// run writing it at the same moment finds it in use. Empty on success, else
-// why not.
-std::string WriteWhole(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return std::strerror(errno);
-  std::string error;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    // Subtle: a file cut to nothing and written again is flushed to disk at
-    // its close (the file system guards replaced files so): a new file is
-    // not cut.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) error = "in use by another run";
-    else if (info.st_size != 0 && ::ftruncate(fd, 0) != 0) error = std::strerror(errno);
-  }
-  if (error.empty() && !metcore::WriteAll(fd, bytes)) error = errno != 0 ? std::strerror(errno) : "nothing written";
-  if (::close(fd) != 0 && error.empty() && errno != EINTR) error = std::strerror(errno);
-  return error;
-}
-
 }  // namespace
 
 std::string DefaultScreenPath(const std::string& met_path) {
@@ -70,9 +49,12 @@ std::string DefaultScreenPath(const std::string& met_path) {
   return path.string();
 }
 
-RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
+RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std::ostream* standard_output) {
   RunResult result;
-  result.screen_path = options.screen_path.empty() ? DefaultScreenPath(options.met_path) : options.screen_path;
+  // A met file on standard output has no name for the screen text.
+  result.screen_path = !options.screen_path.empty() ? options.screen_path
+                       : options.met_path == "-"    ? std::string()
+                                                    : DefaultScreenPath(options.met_path);
 
   // Each input is read once: the check and hourprep read the same bytes.
   check::CheckOptions check_options;
@@ -158,17 +140,7 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
   // What was written: whole days, up to the one in progress at a normal end.
   const bool ended = result.hourprep_exit == 0;
   result.met_written = result.hourprep_exit != 1 || state.loop_day > 0;
-  if (result.met_written) {
-    result.met_bytes = std::move(met).str();
-    const std::string error = WriteWhole(options.met_path, result.met_bytes);
-    if (!error.empty()) {
-      result.met_bytes.clear();
-      err << options.met_path << ": error: cannot write the met file: " << error
-          << "; check the folder and the free space\n";
-      result.code = metcore::Worst(result.code, ExitCode::kRunTime);
-      result.met_written = false;
-    }
-  }
+  if (result.met_written) result.met_bytes = std::move(met).str();
   result.station = state.held.station;
   result.year = state.first_year;
   result.days_written = ended ? std::min(state.loop_day, state.days_in_year) : std::max(state.loop_day - 1, 0);
@@ -186,13 +158,29 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
   result.last_sunset = state.day.sunset;
   result.last_julian_day = static_cast<int>(state.day.julian_day);
 
-  if (!WriteWhole(result.screen_path, screen.str()).empty()) {
-    err << result.screen_path << ": error: cannot write hourprep's screen text; check the folder and the free space\n";
-    result.code = metcore::Worst(result.code, ExitCode::kRunTime);
-  }
-  if (!options.trace_path.empty() && !WriteWhole(options.trace_path, recorder.csv()).empty()) {
-    err << options.trace_path << ": error: cannot write the trace; check the folder and the free space\n";
-    result.code = metcore::Worst(result.code, ExitCode::kRunTime);
+  // The three outputs are written whole, each replacing its old file only
+  // when all three are whole; those for standard output go there after.
+  const std::string screen_text = screen.str();
+  const std::string trace_text = options.trace_path.empty() ? std::string() : recorder.csv();
+  const std::string not_written;
+  const metcore::Output written[] = {{result.met_written ? options.met_path : not_written, result.met_bytes, "met file"},
+                                     {result.screen_path, screen_text, "screen text"},
+                                     {options.trace_path, trace_text, "trace"}};
+  if (const auto fault = metcore::WriteOutputs({written[0], written[1], written[2]}, options.durable)) {
+    err << fault->path << ": error: " << fault->why << "\n";
+    result.code = ExitCode::kRunTime;
+    result.met_written = false;
+    result.met_bytes.clear();
+  } else if (standard_output != nullptr) {
+    for (const metcore::Output& output : written) {
+      if (output.path != "-") continue;
+      standard_output->write(output.bytes.data(), static_cast<std::streamsize>(output.bytes.size()));
+    }
+    standard_output->flush();
+    if (!*standard_output) {
+      err << "metprep run: error: standard output cannot be written\n";
+      result.code = ExitCode::kRunTime;
+    }
   }
   if (result.hourprep_exit == 2) {
     // Its own message is on the screen, before the missing-data line and
@@ -205,8 +193,8 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
     }
     const std::size_t first = lines.size() > 3 ? lines.size() - 3 : 0;
     for (std::size_t i = first; i < lines.size(); ++i) err << "hourprep:" << lines[i] << "\n";
-    err << "metprep run: error: hourprep stopped on a data error; its screen text is in " << result.screen_path
-        << "\n";
+    err << "metprep run: error: hourprep stopped on a data error; its screen text is "
+        << (result.screen_path.empty() ? "not kept (give --screen FILE)" : "in " + result.screen_path) << "\n";
     result.code = metcore::Worst(result.code, ExitCode::kDataError);
   } else if (result.hourprep_exit != 0) {
     err << "metprep run: error: hourprep ended with a run-time error (above)\n";
@@ -216,7 +204,7 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err) {
 }
 
 void WriteRunSummary(const RunOptions& options, const RunResult& result, std::ostream& out) {
-  if (result.hourprep_exit < 0) {
+  if (result.hourprep_exit < 0 || !result.met_written) {
     out << "no met file written (check: " << result.check_verdict << ", exit " << static_cast<int>(result.code)
         << ")\n";
     return;
@@ -231,15 +219,19 @@ void WriteRunSummary(const RunOptions& options, const RunResult& result, std::os
   std::snprintf(line, sizeof line, "last day (julian day %d): sunrise %.3f, sunset %.3f\n", result.last_julian_day,
                 static_cast<double>(result.last_sunrise), static_cast<double>(result.last_sunset));
   out << line;
-  out << "warnings: " << result.warnings << "; check: " << result.check_verdict << "; hourprep's screen text in "
-      << result.screen_path;
+  out << "warnings: " << result.warnings << "; check: " << result.check_verdict;
+  if (result.screen_path.empty()) out << "; hourprep's screen text not kept (give --screen FILE)";
+  else out << "; hourprep's screen text in " << result.screen_path;
   if (!options.trace_path.empty()) out << "; trace in " << options.trace_path;
   out << "\nexit " << static_cast<int>(result.code) << "\n";
 }
 
 ExitCode RunStationYear(const RunOptions& options, std::ostream& out, std::ostream& err) {
-  const RunResult result = RunStationYearResult(options, err);
-  WriteRunSummary(options, result, out);
+  const RunResult result = RunStationYearResult(options, err, &out);
+  // An output on standard output has it to itself: the summary goes with
+  // the messages.
+  const bool to_stdout = options.met_path == "-" || options.screen_path == "-" || options.trace_path == "-";
+  WriteRunSummary(options, result, to_stdout ? err : out);
   return result.code;
 }
 

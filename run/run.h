@@ -36,6 +36,7 @@ struct RunOptions {
   double min_complete = metcore::kDefaultMinComplete;
   std::size_t max_messages_per_kind = 10;  // of the check's messages
   std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one file may unpack to
+  bool durable = false;  // --durable: each output flushed to the disk before it replaces the old one
 };
 
 struct RunResult {
@@ -62,7 +63,8 @@ struct RunResult {
 // added when the met file's own extension is .txt).
 std::string DefaultScreenPath(const std::string& met_path);
 
-RunResult RunStationYearResult(const RunOptions& options, std::ostream& err);
+// `standard_output` takes the outputs named "-" (none are written without it).
+RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std::ostream* standard_output = nullptr);
 
 metcore::ExitCode RunStationYear(const RunOptions& options, std::ostream& out, std::ostream& err);
 

@@ -404,7 +404,7 @@ TEST(MixingCommandTest, Faults) {
   with("no sounding file", [&](MixingOptions& o) { o.soundings.push_back(dir.File("none.txt")); },
        metcore::ExitCode::kRunTime, "none.txt: error: cannot read the sounding file");
   with("output in a missing folder", [&](MixingOptions& o) { o.output = dir.File("no/year.mh"); },
-       metcore::ExitCode::kRunTime, "year.mh: error: the mixing-height file cannot be created");
+       metcore::ExitCode::kRunTime, "year.mh: error: cannot write the mixing-height file: No such file or directory");
   with("soundings of another year", [&](MixingOptions& o) { o.soundings = {dir.File("other-data.txt")}; },
        metcore::ExitCode::kDataError, "no day from 2000-12-31 to 2002-01-01 has both mixing heights");
   test_support::WriteFile(dir.File("other-data.txt"), Igra2Text({Noon(Day(1995, 6, 1), 1)}));
