@@ -7,6 +7,7 @@
 #include <set>
 
 #include "metcore/csv.h"
+#include "metcore/text_lines.h"
 
 namespace batch {
 
@@ -124,11 +125,9 @@ Manifest ParseManifest(std::string_view text, const std::string& folder) {
   std::size_t line_number = 0;
   std::set<std::string> ids;
   bool header_seen = false;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++line_number;
+  metcore::LineCursor lines(text);
+  for (std::string_view cut; lines.Next(cut, line_number);) {
+    const std::string_view line = Trim(cut);
     if (!header_seen) {
       std::string_view header = line;
       if (header.substr(0, 3) == "\xEF\xBB\xBF") header.remove_prefix(3);  // a byte order mark

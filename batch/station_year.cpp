@@ -8,6 +8,7 @@
 
 #include "batch/sha256.h"
 #include "cards/run_cards.h"
+#include "metcore/text_lines.h"
 #include "mixing/mixing.h"
 #include "outputs/csv.h"
 #include "outputs/report.h"
@@ -37,9 +38,11 @@ void TakeCompleteness(const metcore::Completeness& completeness, RowOutcome& out
 
 // The first error line of a subcommand's messages.
 std::string FirstError(const std::string& messages) {
-  std::istringstream lines(messages);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find(": error: ") != std::string::npos) return line;
+  metcore::LineCursor lines(messages);
+  std::string_view line;
+  std::size_t number = 0;
+  while (lines.Next(line, number)) {
+    if (line.find(": error: ") != std::string_view::npos) return std::string(line);
   }
   return "";
 }

@@ -7,6 +7,7 @@
 #include "batch/manifest.h"
 #include "metcore/csv.h"
 #include "metcore/ledger.h"
+#include "metcore/text_lines.h"
 
 namespace batch {
 
@@ -71,11 +72,11 @@ std::optional<std::vector<SummaryRow>> ParseSummary(std::string_view text) {
   if (text.substr(0, header.size()) != header) return std::nullopt;
   text.remove_prefix(header.size());
   std::vector<SummaryRow> rows;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos) break;  // a row cut short has no line end
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
+  metcore::LineCursor lines(text);
+  std::string_view line;
+  std::size_t number = 0;
+  while (lines.Next(line, number)) {
+    if (!lines.ended()) break;  // a row cut short has no line end
     const auto fields = metcore::SplitCsvLine(line);
     if (!fields || fields->size() != ColumnCount()) continue;
     SummaryRow row;

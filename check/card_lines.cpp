@@ -11,6 +11,7 @@
 #include "common/io_error.h"
 #include "hourprep/solar_geometry.h"
 #include "metcore/dates.h"
+#include "metcore/text_lines.h"
 
 namespace check::detail {
 
@@ -158,17 +159,11 @@ bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std:
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    // As hourprep's reader does, a line ends at its first CR.
-    const std::size_t cr = line.find('\r');
-    if (cr != std::string_view::npos) line = line.substr(0, cr);
-    lines.push_back(line);
-    start = end + 1;
-  }
+  // As hourprep's reader does, a line ends at its first CR.
+  metcore::LineCursor cursor(text, metcore::LineEnds::kFirstCr);
+  std::string_view line;
+  std::size_t number = 0;
+  while (cursor.Next(line, number)) lines.push_back(line);
   return lines;
 }
 
@@ -459,14 +454,12 @@ std::vector<CardLine> ReadCardLines(std::string_view text, const std::string& fi
       start = next;
       continue;
     }
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    // As hourprep's reader does, a line ends at its first CR.
-    const std::size_t cr = line.find('\r');
-    if (cr != std::string_view::npos) line = line.substr(0, cr);
+    metcore::LineCursor rest(text.substr(start), metcore::LineEnds::kFirstCr);
+    std::string_view line;
+    std::size_t ignored = 0;
+    rest.Next(line, ignored);
     if (!ReadUsualCardLine(number, line, card)) card = ReadCardLine(number, line, file, reporter);
-    start = end + 1;
+    start += rest.position();
   }
   return lines;
 }

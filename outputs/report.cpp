@@ -13,6 +13,7 @@
 #include "metcore/csv.h"
 #include "metcore/input_file.h"
 #include "metcore/ledger.h"
+#include "metcore/text_lines.h"
 #include "outputs/met_input.h"
 #include "outputs/rose.h"
 #include "outputs/star.h"
@@ -57,7 +58,6 @@ std::optional<metcore::Field> LedgerField(std::string_view column) {
 void CountLedger(const std::string& text, const std::string& name, int year, metcore::Completeness& completeness,
                  metcore::Diagnostics& diagnostics) {
   std::size_t line_number = 0;
-  std::size_t at = 0;
   std::size_t date_column = 0;
   std::optional<std::size_t> hour_column;
   std::size_t columns = 0;
@@ -73,13 +73,9 @@ void CountLedger(const std::string& text, const std::string& name, int year, met
     for (std::size_t i = from; i < from + count; ++i) number = number * 10 + (field[i] - '0');
     return number;
   };
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + at, end - at);
-    at = end + 1;
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  metcore::LineCursor lines(text);
+  std::string_view line;
+  while (lines.Next(line, line_number)) {
     if (line.empty()) continue;
     metcore::SplitCsvViews(line, fields);  // a quote left open: its field runs to the line's end
     if (line_number == 1) {

@@ -22,6 +22,7 @@
 #include "hourprep/driver.h"
 #include "metcore/input_file.h"
 #include "metcore/output_file.h"
+#include "metcore/text_lines.h"
 #include "run/trace.h"
 
 namespace run {
@@ -186,10 +187,12 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std
     // Its own message is on the screen, before the missing-data line and
     // the stop: pass the last lines on.
     std::vector<std::string> lines;
-    std::istringstream text(screen.str());
-    for (std::string line; std::getline(text, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+    const std::string text = screen.str();
+    metcore::LineCursor cursor(text);
+    std::string_view line;
+    std::size_t number = 0;
+    while (cursor.Next(line, number)) {
+      if (line.find_first_not_of(' ') != std::string_view::npos) lines.emplace_back(line);
     }
     const std::size_t first = lines.size() > 3 ? lines.size() - 3 : 0;
     for (std::size_t i = first; i < lines.size(); ++i) err << "hourprep:" << lines[i] << "\n";

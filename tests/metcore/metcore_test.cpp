@@ -146,21 +146,26 @@ TEST(Completeness, NinetyPercentOfEveryQuarterOfEveryFieldCounted) {
   EXPECT_FALSE(partial.Has(Field::kTemperature));
 }
 
-// The source readers' lines end at LF only; the soundings' and cards' at LF,
-// CR LF or a CR alone.
+// The source readers' lines end at LF only; the soundings' at LF, CR LF or
+// a CR alone; the card images' at LF, cut at their first CR.
 TEST(LineCursor, LinesOfEachRuleOfLineEnds) {
   struct Row {
     const char* text;
     LineEnds ends;
     std::vector<std::string> lines;
+    bool last_ended;
   };
   const Row rows[] = {
-      {"a\nb\r\nc", LineEnds::kLf, {"a", "b", "c"}},
-      {"a\rb\r\r\n\n", LineEnds::kLf, {"a\rb\r", ""}},
-      {"a\nb\r\nc", LineEnds::kAny, {"a", "b", "c"}},
-      {"a\rb\r\r\n\n", LineEnds::kAny, {"a", "b", "", ""}},
-      {"a\n\rb\r", LineEnds::kAny, {"a", "", "b"}},
-      {"", LineEnds::kAny, {}},
+      {"a\nb\r\nc", LineEnds::kLf, {"a", "b", "c"}, false},
+      {"a\rb\r\r\n\n", LineEnds::kLf, {"a\rb\r", ""}, true},
+      {"a\nb\r\nc", LineEnds::kAny, {"a", "b", "c"}, false},
+      {"a\rb\r\r\n\n", LineEnds::kAny, {"a", "b", "", ""}, true},
+      {"a\n\rb\r", LineEnds::kAny, {"a", "", "b"}, true},
+      {"a\r\r\rb", LineEnds::kAny, {"a", "", "", "b"}, false},
+      {"\n", LineEnds::kAny, {""}, true},
+      {"", LineEnds::kAny, {}, false},
+      {"a\rxy\nb\r\n\rc\n", LineEnds::kFirstCr, {"a", "b", ""}, true},
+      {"ab\r", LineEnds::kFirstCr, {"ab"}, false},
   };
   for (const Row& row : rows) {
     LineCursor cursor(row.text, row.ends);
@@ -172,8 +177,52 @@ TEST(LineCursor, LinesOfEachRuleOfLineEnds) {
       EXPECT_EQ(number, lines.size());
     }
     EXPECT_EQ(lines, row.lines) << row.text;
+    EXPECT_EQ(cursor.ended(), row.last_ended) << row.text;
   }
   EXPECT_EQ(Trim(" \t\rKORD 12\r\t "), "KORD 12");
+}
+
+// Every text of up to seven bytes of 'a', CR and LF is cut as a byte-by-byte
+// reading of each rule cuts it.
+TEST(LineCursor, CutsEveryShortTextAsAByteByByteReading) {
+  auto careful = [](const std::string& text, LineEnds ends) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool cut = false;  // kFirstCr: a CR was met, the rest up to the LF is dropped
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '\n' || (ends == LineEnds::kAny && c == '\r')) {
+        if (ends == LineEnds::kLf && !line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        line.clear();
+        cut = false;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      } else if (ends == LineEnds::kFirstCr && c == '\r') {
+        cut = true;
+      } else if (!cut) {
+        line += c;
+      }
+    }
+    if (ends == LineEnds::kLf && !line.empty() && line.back() == '\r') line.pop_back();
+    if (!text.empty() && text.back() != '\n' && !(ends == LineEnds::kAny && text.back() == '\r')) lines.push_back(line);
+    return lines;
+  };
+  for (std::size_t size = 0; size <= 7; ++size) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < size; ++i) count *= 3;
+    for (std::size_t n = 0; n < count; ++n) {
+      std::string text;
+      for (std::size_t i = 0, rest = n; i < size; ++i, rest /= 3) text += "a\r\n"[rest % 3];
+      for (LineEnds ends : {LineEnds::kLf, LineEnds::kAny, LineEnds::kFirstCr}) {
+        LineCursor cursor(text, ends);
+        std::vector<std::string> lines;
+        std::string_view line;
+        std::size_t number = 0;
+        while (cursor.Next(line, number)) lines.emplace_back(line);
+        ASSERT_EQ(lines, careful(text, ends)) << testing::PrintToString(text) << " " << static_cast<int>(ends);
+      }
+    }
+  }
 }
 
 TEST(InputFile, PlainAndGzipFilesReadTheSameAndFaultsAreNamed) {
