@@ -6,6 +6,8 @@
 #include <charconv>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "metcore/csv.h"
 #include "metcore/text_lines.h"
 
@@ -24,7 +26,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool ValidId(std::string_view id) {
-  if (id.empty() || id == "." || id == "..") return false;
+  if (id.empty() || id.front() == '.' || IsBatchFileName(id)) return false;
   return std::all_of(id.begin(), id.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
            c == '-';
@@ -64,7 +66,7 @@ std::string FillRow(const std::vector<std::string>& fields, const std::string& f
   auto field = [&](Column column) { return Trim(fields[column]); };
   row.id = std::string(field(kId));
   if (!ValidId(row.id)) {
-    return "id '" + row.id + "' is not letters, digits, '.', '_' and '-'; it names the row's folder";
+    return fmt::format("id '{}' is not {}; it names the row's folder", row.id, kIdRule);
   }
   if (!ParseNumber(field(kYear), row.year) || row.year < 1900 || row.year > 2099) {
     return "year '" + std::string(field(kYear)) + "' is not a year from 1900 to 2099";
@@ -119,6 +121,14 @@ std::string FillRow(const std::vector<std::string>& fields, const std::string& f
 }
 
 }  // namespace
+
+bool IsBatchFileName(std::string_view name) {
+  const auto starts = [&](std::string_view start) { return name.substr(0, start.size()) == start; };
+  const auto ends = [&](std::string_view end) {
+    return name.size() >= end.size() && name.substr(name.size() - end.size()) == end;
+  };
+  return starts("summary.") || starts("summary-") || name == "messages.txt" || ends(".tmp") || ends(".lock");
+}
 
 Manifest ParseManifest(std::string_view text, const std::string& folder) {
   Manifest manifest;

@@ -3,7 +3,7 @@
 // one station-year a row. A row gives either `cards` and `mixing` or
 // `sources` and `soundings` (paths relative to the manifest, ";" between
 // several); `outputs` is a ";" list of csv, star, rose, report. An id is
-// letters, digits, ".", "_" and "-", unique, and names the row's folder.
+// unique and names the row's folder: see kIdRule.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,16 @@
 #include <vector>
 
 namespace batch {
+
+// What an id may be, as messages say it.
+inline constexpr std::string_view kIdRule =
+    "letters, digits, '.', '_' and '-', not starting with '.' and not one of the batch's own file names "
+    "(summary.*, summary-*, messages.txt, *.tmp, *.lock)";
+
+// A name of the batch's own files in its output folder or a row's folder:
+// summary.csv and its temporary file, the shards' summary-K.csv, a row's
+// messages.txt, temporary and lock files.
+bool IsBatchFileName(std::string_view name);
 
 struct ManifestRow {
   std::size_t line = 0;   // line in the manifest, 1 for the header

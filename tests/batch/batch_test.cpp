@@ -100,6 +100,29 @@ std::string Manifest12(const TempDir& dir) {
   return path;
 }
 
+// An id that would be one of the batch's own files (the summary, a shard's,
+// a temporary or lock file, a row's messages) or a hidden folder fails its
+// row with the rule; ids like it that are none of them are kept.
+TEST(Manifest, IdsThatNameTheBatchsOwnFilesFailTheirRow) {
+  const std::pair<const char*, bool> cases[] = {
+      {"summary.csv", false},     {"summary.csv.tmp", false}, {"summary-5.csv", false}, {"messages.txt", false},
+      {".hidden", false},         {"..", false},              {"out.lock", false},      {"row.tmp", false},
+      {"a/b", false},             {"summary", true},          {"summaryA", true},       {"725300-94846.2014", true},
+      {"messages.txt.old", true}, {"a_b", true},
+  };
+  for (const auto& [id, good] : cases) {
+    const Manifest manifest = ParseManifest(std::string(kHeader) + id + ",1989,5,,,,a.cd144,a.mh,,,\n", "");
+    ASSERT_EQ(manifest.rows.size(), 1U) << id;
+    if (good) {
+      EXPECT_EQ(manifest.rows[0].error, "") << id;
+    } else {
+      EXPECT_NE(manifest.rows[0].error.find("not starting with '.' and not one of the batch's own file names"),
+                std::string::npos)
+          << id << ": " << manifest.rows[0].error;
+    }
+  }
+}
+
 TEST(Sha256, KnownDigestsFromMemoryAndFromAFile) {
   TempDir dir;
   const std::pair<std::string, std::string> cases[] = {
