@@ -170,7 +170,10 @@ metcore::ExitCode RunBatch(const BatchOptions& options, const RowJob& job, std::
     return metcore::ExitCode::kRunTime;
   }
   const std::string manifest_folder = fs::path(options.manifest).parent_path().string();
-  const Manifest manifest = ParseManifest(input.text, manifest_folder);
+  Manifest manifest = ParseManifest(input.text, manifest_folder);
+  if (options.ledgers) {
+    for (ManifestRow& row : manifest.rows) row.ledgers = true;
+  }
   if (!manifest.error.empty()) {
     err << options.manifest << ":1: error: " << manifest.error << '\n';
     return metcore::ExitCode::kRunTime;

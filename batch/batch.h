@@ -31,6 +31,7 @@ struct BatchOptions {
   std::string output_folder = "batch-out";
   unsigned workers = 0;  // 0: the cores available to the process
   bool resume = false;
+  bool ledgers = false;  // every row made from sources keeps its cards and mixing ledgers
   std::optional<Shard> shard;
   bool progress = false;  // a progress bar on err (the caller decides: a terminal)
 };

@@ -102,10 +102,13 @@ std::string FillRow(const std::vector<std::string>& fields, const std::string& f
   row.mixing = field(kMixing).empty() ? "" : Resolve(folder, field(kMixing));
   for (const std::string& path : SplitList(field(kSources))) row.sources.push_back(Resolve(folder, path));
   for (const std::string& path : SplitList(field(kSoundings))) row.soundings.push_back(Resolve(folder, path));
-  row.outputs = SplitList(field(kOutputs));
-  for (const std::string& output : row.outputs) {
-    if (output != "csv" && output != "star" && output != "rose" && output != "report") {
-      return "output '" + output + "' is not one of csv, star, rose, report";
+  for (std::string& output : SplitList(field(kOutputs))) {
+    if (output == "ledgers") {
+      row.ledgers = true;
+    } else if (output == "csv" || output == "star" || output == "rose" || output == "report") {
+      row.outputs.push_back(std::move(output));
+    } else {
+      return fmt::format("output '{}' is not one of csv, star, rose, report, ledgers", output);
     }
   }
   const bool files = !row.cards.empty() || !row.mixing.empty();

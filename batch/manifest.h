@@ -2,7 +2,8 @@
 //   id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs
 // one station-year a row. A row gives either `cards` and `mixing` or
 // `sources` and `soundings` (paths relative to the manifest, ";" between
-// several); `outputs` is a ";" list of csv, star, rose, report. An id is
+// several); `outputs` is a ";" list of csv, star, rose, report
+// and ledgers. An id is
 // unique and names the row's folder: see kIdRule.
 #pragma once
 
@@ -35,6 +36,9 @@ struct ManifestRow {
   std::string cards, mixing;                      // resolved paths, or empty
   std::vector<std::string> sources, soundings;    // resolved paths
   std::vector<std::string> outputs;               // csv, star, rose, report
+  // The cards and mixing ledgers of a row made from sources are kept
+  // ("ledgers" in its outputs, or metprep batch --ledgers).
+  bool ledgers = false;
   // Empty for a good row; else what is wrong with it ("what; what to do"),
   // and the row fails alone.
   std::string error;

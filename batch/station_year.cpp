@@ -3,6 +3,7 @@
 #include "batch/station_year.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 
@@ -24,6 +25,14 @@ namespace {
 std::size_t Kind(std::string_view kind) {
   return static_cast<std::size_t>(std::find(kOutputKinds.begin(), kOutputKinds.end(), kind) - kOutputKinds.begin());
 }
+
+// A file of the row's own that is not kept, removed however the row ends.
+struct HiddenFile {
+  std::string path;  // empty: none
+  ~HiddenFile() {
+    if (!path.empty()) std::remove(path.c_str());
+  }
+};
 
 // The lowest quarter's share of each field the check counted.
 void TakeCompleteness(const metcore::Completeness& completeness, RowOutcome& outcome) {
@@ -74,7 +83,7 @@ void WriteOutputs(const ManifestRow& row, const std::string& base, RowOutcome& o
     } else if (output == "report") {
       outputs::ReportOptions options;
       options.met = met;
-      if (!outcome.files[Kind("cards")].empty()) {
+      if (row.ledgers && !outcome.files[Kind("cards")].empty()) {
         options.ledgers = {base + ".cards-ledger.csv", base + ".mixing-ledger.csv"};
       }
       options.output = path = base + ".html";
@@ -103,6 +112,8 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
   const std::string base = folder + "/" + row.id;
   std::string cards = row.cards;
   std::string mixing_file = row.mixing;
+  std::string origins;  // the hour ledger of the cards made, for the check
+  const HiddenFile hidden{row.ledgers ? "" : folder + "/.origins.csv"};
   std::ostringstream messages;
 
   if (cards.empty()) {
@@ -110,7 +121,10 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
     options.sources = row.sources;
     options.year = row.year;
     options.output = base + ".cd144";
-    options.ledger = base + ".cards-ledger.csv";
+    // Subtle: the cards ledger is made even when it is not kept, for the
+    // origins the check counts; then it is a hidden file removed after the run.
+    options.ledger = row.ledgers ? base + ".cards-ledger.csv" : folder + "/.origins.csv";
+    origins = options.ledger;
     options.zone = row.zone;
     if (!row.station.empty()) options.station = std::stoi(row.station);
     if (StopsRow(static_cast<int>(cards::RunCards(options, log, messages)), messages, log, outcome)) return outcome;
@@ -124,7 +138,7 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
     mixing_options.longitude = *row.lon;
     mixing_options.zone = *row.zone;
     mixing_options.output = base + ".mh";
-    mixing_options.ledger = base + ".mixing-ledger.csv";
+    if (row.ledgers) mixing_options.ledger = base + ".mixing-ledger.csv";
     if (!row.station.empty()) mixing_options.station = std::stoi(row.station);
     if (StopsRow(static_cast<int>(mixing::RunMixing(mixing_options, log, messages)), messages, log, outcome))
       return outcome;
@@ -136,7 +150,7 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
   options.cards_path = cards;
   options.mixing_path = mixing_file;
   options.met_path = base + ".met";
-  if (!outcome.files[Kind("cards")].empty()) options.origins_path = base + ".cards-ledger.csv";
+  options.origins_path = origins;
   const run::RunResult result = run::RunStationYearResult(options, messages);
   outcome.exit_code = static_cast<int>(result.code);
   outcome.warnings = result.warnings;

@@ -41,6 +41,8 @@ Action DefineBatch(CLI::App& command) {
   AddInteger(command, "-j,--jobs", options->batch.workers, "workers (default: the cores available)", 1, 4096);
   command.add_option("-o,--output", options->batch.output_folder, "output folder, a folder per row (default batch-out)");
   command.add_flag("--resume", options->batch.resume, "skip the rows whose outputs still have their summary's checksums");
+  command.add_flag("--ledgers", options->batch.ledgers,
+                   "keep the cards and mixing ledgers of the rows made from sources (as 'ledgers' in a row's outputs)");
   command.add_option("--shard", options->shard,
                      "K/N: every N-th row from row K (default from SLURM_ARRAY_TASK_ID and SLURM_ARRAY_TASK_COUNT)");
   command.add_option("--merge", options->merge, "join OUTDIR's shard summaries into OUTDIR/summary.csv and stop");
