@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "batch/batch.h"
@@ -100,6 +103,72 @@ TEST(BatchStationYears, BadRowsFailAloneAndTheSummarySaysWhatHappenedToEach) {
   manifest.erase(manifest.find("unreadable,"), manifest.find("good-2,") - manifest.find("unreadable,"));
   WriteFile(options.manifest, manifest);
   EXPECT_EQ(RunBatch(options, RunStationYearRow, out, err), metcore::ExitCode::kDataError);
+}
+
+// One 12 UTC sounding a day over O'Hare's year 1983, potential temperature
+// rising with height so that every morning and afternoon has a height.
+std::string Soundings() {
+  std::string text;
+  char line[160];
+  auto level = [&](const char* type, double p, double z, double theta) {
+    const double t = theta * std::pow(p / 1000.0, 0.286) - 273.15;
+    std::snprintf(line, sizeof line, "%s -9999 %6ldB%5ldB%5ldB-9999    22   300    50\n", type, std::lround(p * 100),
+                  std::lround(z), std::lround(t * 10));
+    text += line;
+  };
+  const std::chrono::sys_days first{std::chrono::year(1982) / 12 / 31};
+  const std::chrono::sys_days last{std::chrono::year(1984) / 1 / 1};
+  for (auto day = first; day <= last; day += std::chrono::days(1)) {
+    const std::chrono::year_month_day ymd{day};
+    std::snprintf(line, sizeof line, "#USM00074560 %04d %02u %02u 12 1115    4 ncdc-gts           419800  -879000\n",
+                  static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    text += line;
+    level("21", 990, 200, 250);
+    level("10", 880, 1200, 280);
+    level("10", 780, 2200, 300);
+    level("10", 600, 4200, 320);
+  }
+  return text;
+}
+
+// Rows from the archives: the ledgers are kept only when the row or the
+// batch asks, and the check counts origins either way.
+TEST(BatchStationYears, RowsFromSourcesKeepTheirLedgersOnlyWhenAsked) {
+  TempDir dir;
+  WriteFile(dir.File("snd.txt"), Soundings());
+  WriteFile(dir.File("m.csv"),
+            "id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs\n"
+            "plain,1983,6,,41.98,87.9,,," SOURCE_DIR "/tests/data/ohare-725300-94846-1983.isd.gz,snd.txt,\n"
+            "kept,1983,6,,41.98,87.9,,," SOURCE_DIR "/tests/data/ohare-725300-94846-1983.isd.gz,snd.txt,ledgers\n");
+  struct Case {
+    bool batch_ledgers;
+    bool plain_keeps;  // the first row's ledgers are kept
+  };
+  for (const Case& test : {Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(test.batch_ledgers ? "--ledgers" : "no --ledgers");
+    BatchOptions options;
+    options.manifest = dir.File("m.csv");
+    options.output_folder = dir.File(test.batch_ledgers ? "with" : "without");
+    options.ledgers = test.batch_ledgers;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBatch(options, RunStationYearRow, out, err), metcore::ExitCode::kDone) << err.str();
+    for (const auto& [id, kept] : {std::pair<std::string, bool>{"plain", test.plain_keeps}, {"kept", true}}) {
+      const std::string base = options.output_folder + "/" + id + "/" + id;
+      EXPECT_TRUE(test_support::FileExists(base + ".met")) << id;
+      EXPECT_EQ(test_support::FileExists(base + ".cards-ledger.csv"), kept) << id;
+      EXPECT_EQ(test_support::FileExists(base + ".mixing-ledger.csv"), kept) << id;
+      EXPECT_FALSE(test_support::FileExists(options.output_folder + "/" + id + "/.origins.csv")) << id;
+    }
+    // The year's carried hours count only with their origins: without them
+    // the temperature would be 100 % complete.
+    const auto rows = ParseSummary(ReadFile(options.output_folder + "/summary.csv"));
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 2U);
+    for (const SummaryRow& row : *rows) {
+      ASSERT_TRUE(row.completeness[0].has_value()) << row.id;
+      EXPECT_NEAR(*row.completeness[0], 0.997, 0.0005) << row.id;
+    }
+  }
 }
 
 }  // namespace
