@@ -135,6 +135,21 @@ bool NearYear(sys_days date, int two_digit) {
   return false;
 }
 
+std::shared_ptr<const SoundingRead> ReadSoundingsForYears(const std::string& path,
+                                                          const std::vector<int>& two_digit_years,
+                                                          std::uint64_t max_input_bytes) {
+  auto read = std::make_shared<SoundingRead>();
+  read->path = path;
+  metcore::Diagnostics diagnostics;
+  KeepDate keep = [&two_digit_years](sys_days date) {
+    return std::any_of(two_digit_years.begin(), two_digit_years.end(),
+                       [date](int year) { return NearYear(date, year); });
+  };
+  read->soundings = ReadSoundingFile(path, diagnostics, keep, max_input_bytes);
+  read->messages = diagnostics.messages();
+  return read;
+}
+
 int FullYear(int two_digit, const std::vector<Sounding>& soundings) {
   std::size_t in_1900 = 0, in_2000 = 0;
   for (const Sounding& sounding : soundings) {
@@ -338,7 +353,16 @@ metcore::ExitCode RunMixing(const MixingOptions& options, std::ostream& out, std
   const int two_digit = cards.year;
   KeepDate keep = [two_digit](sys_days date) { return NearYear(date, two_digit); };
   for (const std::string& path : options.soundings) {
-    std::vector<Sounding> read = ReadSoundingFile(path, diagnostics, keep);
+    auto shared = std::find_if(options.read.begin(), options.read.end(),
+                               [&](const auto& read) { return read != nullptr && read->path == path; });
+    if (shared != options.read.end()) {
+      for (const metcore::Message& message : (*shared)->messages) diagnostics.Add(message);
+      for (const Sounding& sounding : (*shared)->soundings) {
+        if (keep(sounding.date)) soundings.push_back(sounding);
+      }
+      continue;
+    }
+    std::vector<Sounding> read = ReadSoundingFile(path, diagnostics, keep, options.max_input_bytes);
     for (Sounding& sounding : read) soundings.push_back(std::move(sounding));
   }
   if (diagnostics.errors() > 0) return finish(metcore::ExitCode::kDataError);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,28 @@
 #include "mixing/sounding.h"
 
 namespace mixing {
+
+// One read of an upper-air file, shared by the rows of a batch that name
+// it, so that a station's period of record (hundreds of MB unpacked) is
+// unpacked once, not once a row. The batch keys these by the file's path
+// and digest, reads each once (ReadSoundingsForYears) with the card years
+// of every row that names it, before those rows, and gives each row's
+// MixingOptions::read the reads of its files. A row then gives what it
+// would give alone: it takes the soundings near its own year, and every
+// message of the read (a warning about a sounding of another row's year
+// shows in each row of that file).
+struct SoundingRead {
+  std::string path;
+  std::vector<Sounding> soundings;         // those near any of the years asked
+  std::vector<metcore::Message> messages;  // what reading the file said
+};
+
+// Reads `path` once, keeping the soundings that can serve a card file of any
+// of `two_digit_years` (the card files' columns 6-7). Safe to call from
+// several threads at once.
+std::shared_ptr<const SoundingRead> ReadSoundingsForYears(const std::string& path,
+                                                          const std::vector<int>& two_digit_years,
+                                                          std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes);
 
 struct MixingOptions {
   std::vector<std::string> soundings;  // IGRA2 or Wyoming files: plain, .gz or .zip
@@ -33,6 +57,9 @@ struct MixingOptions {
   double min_complete = metcore::kDefaultMinComplete;
   std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one file may unpack to
   bool durable = false;  // --durable: each output flushed to the disk before it replaces the old one
+  // Sounding files already read, used for those of `soundings` with the
+  // same path instead of reading them again.
+  std::vector<std::shared_ptr<const SoundingRead>> read;
 };
 
 // What the computation takes besides the soundings and temperatures.
