@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -77,70 +77,90 @@ std::vector<const Observation*> Wbans(const std::vector<Observation>& reports) {
   return found;
 }
 
-std::string Utc(const Observation& report) {
+// "1983-01-01T06:00Z".
+void AppendUtc(std::string& out, const Observation& report) {
   const auto day = std::chrono::floor<std::chrono::days>(report.utc);
-  const std::chrono::year_month_day date(day);
   const auto minutes = (report.utc - day).count();
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02dZ", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), static_cast<int>(minutes / 60),
-                static_cast<int>(minutes % 60));
-  return text;
+  metcore::AppendDate(out, std::chrono::year_month_day(day));
+  out += 'T';
+  metcore::AppendNumber(out, minutes / 60, 2);
+  out += ':';
+  metcore::AppendNumber(out, minutes % 60, 2);
+  out += 'Z';
+}
+
+// "FILE:LINE", quoted as one field where the file's name needs it.
+void AppendSource(std::string& out, const Observation& report) {
+  if (report.file.find_first_of(",\"\r\n") != std::string::npos) {
+    metcore::AppendCsvField(out, report.file + ':' + std::to_string(report.line));
+    return;
+  }
+  out += report.file;
+  out += ':';
+  metcore::AppendNumber(out, static_cast<long long>(report.line));
 }
 
 // A field's columns on the card line, blanks dropped ("080", "-01", "-").
-std::string CardText(const std::string& card, CardField field) {
+void AppendCardText(std::string& out, std::string_view card, CardField field) {
   static constexpr std::size_t kColumns[kCardFields][2] = {{13, 3}, {38, 2}, {40, 2}, {46, 3}, {55, 1}, {78, 1}};
   const auto& [from, width] = kColumns[static_cast<std::size_t>(field)];
-  std::string text;
   for (char c : card.substr(from, width)) {
-    if (c != ' ') text += c;
+    if (c != ' ') out += c;
   }
-  return text;
 }
 
-// One ledger row per line of the year.
-void WriteLedger(std::ostream& ledger, const LocalYear& year, const CardYear& cards, const std::vector<Observation>& primary,
-                 const std::vector<Observation>& backup, const std::vector<std::string>& card_lines) {
-  ledger << LedgerHeader() << '\n';
+// The ledger: its header, then one row per line of the year, each written
+// in place at the end of the text.
+std::string LedgerText(const LocalYear& year, const CardYear& cards, const std::vector<Observation>& primary,
+                       const std::vector<Observation>& backup, std::string_view card_text,
+                       const std::vector<std::size_t>& card_starts) {
+  std::string out = LedgerHeader();
+  out += '\n';
+  out.reserve(out.size() + cards.lines.size() * 200);
   std::size_t card_line = 0;
   for (std::size_t line = 0; line < cards.lines.size(); ++line) {
     const HourLine& hour = cards.lines[line];
     const LocalHour when = year.Hour(static_cast<std::ptrdiff_t>(line));
-    std::string row = metcore::DateText(when.date);
-    char hour_text[4];
-    std::snprintf(hour_text, sizeof hour_text, "%02d", when.hour);
-    row += ',';
-    row += hour_text;
-    row += ',';
-    if (hour.written) row += std::to_string(++card_line);
-    row += ',';
+    metcore::AppendDate(out, when.date);
+    out += ',';
+    metcore::AppendNumber(out, when.hour, 2);
+    out += ',';
+    std::string_view card;
+    if (hour.written) {
+      card = card_text.substr(card_starts[card_line]);
+      metcore::AppendNumber(out, static_cast<long long>(++card_line));
+    }
+    out += ',';
     if (hour.report) {
       const Observation& report = primary[*hour.report];
-      row += Utc(report) + ',' + metcore::CsvField(report.report_type) + ',' +
-             metcore::CsvField(report.file + ':' + std::to_string(report.line));
+      AppendUtc(out, report);
+      out += ',';
+      metcore::AppendCsvField(out, report.report_type);
+      out += ',';
+      AppendSource(out, report);
     } else {
-      row += ",,";
+      out += ",,";
     }
-    row += ',';
-    if (hour.backup) {
-      const Observation& report = backup[*hour.backup];
-      row += metcore::CsvField(report.file + ':' + std::to_string(report.line));
-    }
-    row += ',' + metcore::CsvField(hour.note);
+    out += ',';
+    if (hour.backup) AppendSource(out, backup[*hour.backup]);
+    out += ',';
+    metcore::AppendCsvField(out, hour.note);
     for (std::size_t f = 0; f < kCardFields; ++f) {
       const auto field = static_cast<CardField>(f);
       const CardValue& value = hour.values[f];
       // The value as the card file holds it; the opaque cover as the card
       // builder filled it from the total cover or the ceiling, where the
       // report had none (its origin then blank).
-      const std::string text = hour.written ? CardText(card_lines[card_line - 1], field) : std::string();
+      out += ',';
+      if (hour.written) AppendCardText(out, card, field);
       Origin origin = value.origin;
       if (field == CardField::kOpaqueCover && hour.written && !value.present()) origin = Origin::kBlank;
-      row += ',' + text + ',' + std::string(metcore::OriginName(origin));
+      out += ',';
+      out += metcore::OriginName(origin);
     }
-    ledger << row << '\n';
+    out += '\n';
   }
+  return out;
 }
 
 // "92.5 %"; padded to the table's column when `width` is set.
@@ -150,47 +170,23 @@ std::string Percent(double fraction, int width = 0) {
   return text;
 }
 
-}  // namespace
-
-std::string LedgerHeader() {
-  std::string header = "date,hour,card_line,report_utc,report_type,report_source,substitute_source,note";
-  for (std::string_view field : metcore::kHourFields) {
-    header += ',';
-    header += field;
-    header += ',';
-    header += field;
-    header += "_origin";
-  }
-  return header;
-}
-
-ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& err) {
-  Diagnostics diagnostics;
-  auto finish = [&](ExitCode code) {
-    diagnostics.Print(err);
-    return metcore::Worst(code, diagnostics.code());
-  };
-  auto usage = [&](const std::string& text) {
-    diagnostics.Error(Location{}, text, ExitCode::kRunTime);
-    return finish(ExitCode::kRunTime);
-  };
-
-  if (options.sources.empty()) return usage("no source file; name the station's files");
+// The fault of options that cannot run, or empty.
+std::string OptionFault(const CardsOptions& options) {
+  if (options.sources.empty()) return "no source file; name the station's files";
   if (options.year < 1901 || options.year > 2099)
-    return usage("year " + std::to_string(options.year) + " out of range; give --year from 1901 to 2099");
-  if (options.output.empty()) return usage("no card file; give it with -o FILE");
+    return "year " + std::to_string(options.year) + " out of range; give --year from 1901 to 2099";
+  if (options.output.empty()) return "no card file; give it with -o FILE";
   if (options.max_gap < 0 || options.max_gap > 24)
-    return usage("--max-gap " + std::to_string(options.max_gap) + " out of range; give 0 to 24 hours");
+    return "--max-gap " + std::to_string(options.max_gap) + " out of range; give 0 to 24 hours";
   if (options.window.before_minutes < 0 || options.window.before_minutes > 59 || options.window.after_minutes < 0 ||
       options.window.after_minutes > 59)
-    return usage("--window out of range; give minutes before and after the hour, each 0 to 59 (30,10)");
+    return "--window out of range; give minutes before and after the hour, each 0 to 59 (30,10)";
   if (!(options.min_complete >= 0.0 && options.min_complete <= 1.0))
-    return usage("--min-complete out of range; give a fraction from 0 to 1 (0.9)");
+    return "--min-complete out of range; give a fraction from 0 to 1 (0.9)";
   if (options.station && (*options.station < 0 || *options.station > 99999))
-    return usage("--station " + std::to_string(*options.station) + " out of range; give 0 to 99999");
+    return "--station " + std::to_string(*options.station) + " out of range; give 0 to 99999";
   if (options.zone && (*options.zone < -12 || *options.zone > 12))
-    return usage("--zone " + std::to_string(*options.zone) + " out of range; give -12 to 12 hours behind UT");
-
+    return "--zone " + std::to_string(*options.zone) + " out of range; give -12 to 12 hours behind UT";
   // An output named like an input would destroy the input.
   for (const std::string& output : {options.output, options.ledger}) {
     if (output.empty() || output == "-") continue;
@@ -198,136 +194,167 @@ ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& 
       for (const std::string& source : *list) {
         std::error_code error;
         if (source == output || std::filesystem::equivalent(source, output, error))
-          return usage(output + " is also a source file; write the card file and the ledger under other names");
+          return output + " is also a source file; write the card file and the ledger under other names";
       }
     }
   }
+  return {};
+}
 
-  SourceSet primary = ReadAll(options.sources, options, diagnostics);
-  SourceSet backup = ReadAll(options.backups, options, diagnostics);
-  // A file that cannot be read is exit 1, one past the cap on its size exit 2.
-  if (primary.failed || backup.failed) return finish(diagnostics.code());
-
-  // Malformed lines: reported by the readers one by one, judged here.
+// Malformed lines, reported by the readers one by one, judged here: true
+// when they stop the run.
+bool TooManyMalformed(const SourceSet& primary, const SourceSet& backup, bool tolerant, Diagnostics& diagnostics) {
   const std::size_t lines = primary.lines + backup.lines, malformed = primary.malformed + backup.malformed;
-  if (malformed > 0 && static_cast<double>(malformed) > kMaxMalformed * static_cast<double>(lines)) {
-    char share[32];
-    std::snprintf(share, sizeof share, "%.2f %%", 100.0 * static_cast<double>(malformed) / static_cast<double>(lines));
-    const std::string text = std::to_string(malformed) + " of " + std::to_string(lines) + " lines are malformed (" +
-                             share + ", more than 1 %); correct the sources, or convert what can be read with --tolerant";
-    if (!options.tolerant) {
-      diagnostics.Error(Location{}, text + "; no card file written");
-      return finish(ExitCode::kDataError);
-    }
+  if (malformed == 0 || static_cast<double>(malformed) <= kMaxMalformed * static_cast<double>(lines)) return false;
+  char share[32];
+  std::snprintf(share, sizeof share, "%.2f %%", 100.0 * static_cast<double>(malformed) / static_cast<double>(lines));
+  const std::string text = std::to_string(malformed) + " of " + std::to_string(lines) + " lines are malformed (" +
+                           share + ", more than 1 %); correct the sources, or convert what can be read with --tolerant";
+  if (tolerant) {
     diagnostics.Warning(Location{}, text);
+    return false;
   }
+  diagnostics.Error(Location{}, text + "; no card file written");
+  return true;
+}
 
-  // One station: the sources must not name two WBAN numbers.
-  const std::vector<const Observation*> wbans = Wbans(primary.reports);
+// The station number of card columns 1-5: given, or the one WBAN number of
+// the reports. Nothing after an error.
+std::optional<int> StationNumber(const CardsOptions& options, const std::vector<Observation>& reports,
+                                 Diagnostics& diagnostics) {
+  const std::vector<const Observation*> wbans = Wbans(reports);
   if (wbans.size() > 1) {
     diagnostics.Error(Location{wbans[1]->file, wbans[1]->line, 0},
                       "WBAN " + wbans[1]->wban + " differs from WBAN " + wbans[0]->wban + " of " + wbans[0]->file + ":" +
                           std::to_string(wbans[0]->line) +
                           "; give the files of one station (another station's files go after --backup)");
-    return finish(ExitCode::kDataError);
+    return std::nullopt;
   }
-  int station = 0;
-  if (options.station) {
-    station = *options.station;
-  } else if (!wbans.empty()) {
-    station = std::stoi(wbans[0]->wban);
-  } else {
-    return usage("the sources carry no WBAN number for card columns 1-5; give the station number with --station NNNNN");
-  }
+  if (options.station) return *options.station;
+  if (!wbans.empty()) return std::stoi(wbans[0]->wban);
+  diagnostics.Error(Location{},
+                    "the sources carry no WBAN number for card columns 1-5; give the station number with --station NNNNN",
+                    ExitCode::kRunTime);
+  return std::nullopt;
+}
 
-  // The zone: given, or from the longitude; given and far from it, said.
+// The zone: given, or from the longitude; given and far from it, said.
+// Nothing after an error.
+std::optional<int> Zone(const CardsOptions& options, const std::vector<Observation>& reports, Diagnostics& diagnostics) {
   const Observation* located = nullptr;
-  for (const Observation& report : primary.reports) {
+  for (const Observation& report : reports) {
     if (report.longitude) {
       located = &report;
       break;
     }
   }
-  int zone = 0;
-  if (located) {
-    const double from_longitude = -*located->longitude / 15.0;
-    if (options.zone) {
-      zone = *options.zone;
-      const double apart = std::fabs(zone - from_longitude);
-      char text[200];
-      std::snprintf(text, sizeof text, "zone %d is %.1f hours from longitude %.3f (%.1f hours behind UT)", zone, apart,
-                    *located->longitude, from_longitude);
-      const Location where{located->file, located->line, 0};
-      if (apart > 2.0) {
-        diagnostics.Error(where, std::string(text) + "; give the station's standard zone with --zone, or leave it out");
-        return finish(ExitCode::kDataError);
-      }
-      if (apart > 1.0) diagnostics.Warning(where, std::string(text) + "; check --zone (no daylight saving)");
-    } else {
-      zone = static_cast<int>(std::lround(from_longitude));
-    }
-  } else if (options.zone) {
-    zone = *options.zone;
-  } else {
-    return usage("the sources carry no coordinates; give the zone with --zone H (hours behind UT, west positive)");
+  if (!located) {
+    if (options.zone) return *options.zone;
+    diagnostics.Error(Location{}, "the sources carry no coordinates; give the zone with --zone H (hours behind UT, west positive)",
+                      ExitCode::kRunTime);
+    return std::nullopt;
   }
+  const double from_longitude = -*located->longitude / 15.0;
+  if (!options.zone) return static_cast<int>(std::lround(from_longitude));
+  const int zone = *options.zone;
+  const double apart = std::fabs(zone - from_longitude);
+  char text[200];
+  std::snprintf(text, sizeof text, "zone %d is %.1f hours from longitude %.3f (%.1f hours behind UT)", zone, apart,
+                *located->longitude, from_longitude);
+  const Location where{located->file, located->line, 0};
+  if (apart > 2.0) {
+    diagnostics.Error(where, std::string(text) + "; give the station's standard zone with --zone, or leave it out");
+    return std::nullopt;
+  }
+  if (apart > 1.0) diagnostics.Warning(where, std::string(text) + "; check --zone (no daylight saving)");
+  return zone;
+}
 
-  const LocalYear year(options.year, zone);
-  const ReportIndex primary_index(primary.reports);
-  const ReportIndex backup_index(backup.reports);
-  BuildOptions build;
-  build.window = options.window;
-  build.max_gap = options.max_gap;
-  const CardYear cards = BuildYear(year, primary_index, options.backups.empty() ? nullptr : &backup_index, build);
-
+// True, with the error, when the sources hold no more than a day of the
+// local year: the years they do hold are named.
+bool WrongYear(const CardsOptions& options, const LocalYear& year, const CardYear& cards,
+               const std::vector<Observation>& reports, Diagnostics& diagnostics) {
   std::size_t with_report = 0;
   for (const HourLine& hour : cards.lines) with_report += hour.report ? 1 : 0;
-  if (with_report == 0) {
-    diagnostics.Error(Location{options.sources[0], 0, 0},
-                      "no report falls in the local year " + std::to_string(options.year) + " (zone " +
-                          std::to_string(zone) + "); give the files of that year (and the first hours of the next)");
-    return finish(ExitCode::kDataError);
+  if (with_report > 24) return false;
+  std::map<int, std::size_t> years;
+  for (const Observation& report : reports) {
+    if (!Selectable(report)) continue;
+    const auto local = std::chrono::floor<std::chrono::days>(report.utc - std::chrono::hours(year.zone()));
+    ++years[static_cast<int>(std::chrono::year_month_day(local).year())];
   }
-
-  // The card file, CR LF line ends as unpakr writes them.
-  std::vector<std::string> card_lines;
-  card_lines.reserve(cards.written);
-  std::string text;
-  text.reserve(cards.written * 81);
-  std::string line;
-  for (std::size_t i = 0; i < cards.lines.size(); ++i) {
-    if (!cards.lines[i].written) continue;
-    FormatCardLine(station, year.Hour(static_cast<std::ptrdiff_t>(i)), cards.lines[i].values, line);
-    text += line;
-    text += "\r\n";
-    card_lines.push_back(line);
-  }
-  std::string rows;
-  if (!options.ledger.empty()) {
-    std::ostringstream ledger;
-    WriteLedger(ledger, year, cards, primary.reports, backup.reports, card_lines);
-    rows = std::move(ledger).str();
-  }
-  const bool to_stdout = options.output == "-" || options.ledger == "-";
-  std::ostream& summary = to_stdout ? err : out;
-  if (to_stdout) {
-    out << (options.output == "-" ? text : rows);
-    out.flush();
-    if (!out) {
-      diagnostics.Error(Location{"-", 0, 0}, "standard output cannot be written", ExitCode::kRunTime);
-      return finish(ExitCode::kRunTime);
+  std::string text = "the sources hold " + std::to_string(with_report) + (with_report == 1 ? " hour" : " hours") +
+                     " of the local year " + std::to_string(options.year) + " (zone " + std::to_string(year.zone()) +
+                     "), no more than a day";
+  if (years.empty()) {
+    text += "; they hold no report with a value";
+  } else {
+    text += years.size() == 1 ? "; their reports are of the local year " : "; their reports are of the local years ";
+    bool first = true;
+    for (const auto& [held, count] : years) {
+      if (!first) text += ", ";
+      first = false;
+      text += std::to_string(held) + " (" + std::to_string(count) + (count == 1 ? " report)" : " reports)");
     }
   }
-  // The card file and the ledger replace their old files together, each
-  // whole, or neither does.
-  if (const auto fault = metcore::WriteOutputs({{options.output, text, "card file"}, {options.ledger, rows, "ledger"}},
-                                               options.durable)) {
-    diagnostics.Error(Location{fault->path, 0, 0}, fault->why, ExitCode::kRunTime);
-    return finish(ExitCode::kRunTime);
-  }
+  text += "; give the year they hold with --year, or the files of " + std::to_string(options.year) +
+          " (and the first hours of the next)";
+  diagnostics.Error(Location{options.sources[0], 0, 0}, text + "; nothing written");
+  return true;
+}
 
-  // The counts per field and quarter: every line of the year, a line left
-  // out counting as absent for every field.
+// One warning per run of hours without a report where lines were carried
+// or left out, at most kSpansShown, then their count.
+constexpr std::size_t kSpansShown = 20;
+
+void WarnUnreported(const CardsOptions& options, const LocalYear& year, const CardYear& cards,
+                    Diagnostics& diagnostics) {
+  auto when = [&](std::size_t line) {
+    const LocalHour hour = year.Hour(static_cast<std::ptrdiff_t>(line));
+    std::string text = metcore::DateText(hour.date) + ' ';
+    metcore::AppendNumber(text, hour.hour, 2);
+    return text;
+  };
+  std::size_t shown = 0, more = 0;
+  for (const UnreportedSpan& span : cards.unreported) {
+    if (span.carried_same_hour + span.carried_nearest + span.left_out == 0) continue;
+    if (shown == kSpansShown) {
+      ++more;
+      continue;
+    }
+    ++shown;
+    const std::size_t hours = span.last - span.first + 1;
+    std::string text = when(span.first) + " to " + when(span.last) + " LST (" + std::to_string(hours) +
+                       (hours == 1 ? " hour" : " hours") + "): no report";
+    bool first = true;
+    auto part = [&](std::size_t count, std::string_view what) {
+      if (count == 0) return;
+      text += first ? "; " : ", ";
+      text += std::to_string(count);
+      if (first) text += count == 1 ? " line" : " lines";
+      text += what;
+      first = false;
+    };
+    part(span.carried_same_hour, " carried from the same hour of nearby days");
+    part(span.carried_nearest, " carried from the nearest hour in time");
+    part(span.filled, " filled from neighbouring hours or the backup");
+    part(span.left_out, " left out");
+    if (span.last + 1 == cards.lines.size() && year.zone() > 0)
+      text += "; the next UTC year's first hours would give them";
+    else if (span.first == 0 && year.zone() < 0)
+      text += "; the previous UTC year's last hours would give them";
+    diagnostics.Warning(Location{options.output, 0, 0}, text);
+  }
+  if (more > 0)
+    diagnostics.Warning(Location{options.output, 0, 0},
+                        std::to_string(more) + " more runs of hours without a report; the ledger shows each hour");
+}
+
+// The summary's table of counts per field and quarter, and the verdict of
+// the completeness rule: every line of the year, a line left out counting
+// as absent for every field.
+ExitCode Verdict(const CardsOptions& options, const LocalYear& year, const CardYear& cards, std::ostream& summary,
+                 Diagnostics& diagnostics) {
   metcore::Completeness completeness;
   for (std::size_t i = 0; i < cards.lines.size(); ++i) {
     const int quarter = year.QuarterOf(i);
@@ -335,15 +362,6 @@ ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& 
       completeness.Count(CompletenessField(field), quarter, At(cards.lines[i].values, field).origin);
     }
   }
-
-  summary << "metprep cards: station " << station << ", local year " << options.year << " (zone " << zone
-          << ": LST = UTC " << (zone < 0 ? "+ " : "- ") << std::abs(zone) << " h)\n";
-  for (const std::string& source : primary.summaries) summary << "  source " << source << '\n';
-  for (const std::string& source : backup.summaries) summary << "  backup " << source << '\n';
-  summary << "  card file " << options.output << ": " << cards.written << " of " << cards.lines.size() << " lines ("
-          << cards.lines.size() - cards.written << " left out, hourprep skips them), " << cards.carried
-          << " carried for hourprep's calendar\n";
-  if (!options.ledger.empty()) summary << "  ledger " << options.ledger << '\n';
   summary << "  field           quarter  observed  interpolated  substituted  carried  absent  counted\n";
   std::string shortest;
   std::size_t short_quarters = 0;
@@ -372,15 +390,106 @@ ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& 
   if (completeness.Complete(options.min_complete)) {
     summary << "  complete: every field observed, interpolated or substituted in at least " << needed
             << " of the hours of every quarter\n";
-    return finish(ExitCode::kDone);
+    return ExitCode::kDone;
   }
-  if (short_quarters > 3) shortest += " and " + std::to_string(short_quarters - 3) + " more quarters";
+  if (short_quarters > 3)
+    shortest += " and " + std::to_string(short_quarters - 3) +
+                (short_quarters - 3 == 1 ? " more field-quarter" : " more field-quarters");
   summary << "  incomplete: " << shortest << "; at least " << needed << " needed\n";
   diagnostics.Error(Location{options.output, 0, 0},
                     "the year is incomplete: " + shortest + " observed, interpolated or substituted, under the " +
                         needed + " needed; the card file is written, the ledger shows each hour",
                     ExitCode::kIncomplete);
-  return finish(ExitCode::kIncomplete);
+  return ExitCode::kIncomplete;
+}
+
+}  // namespace
+
+std::string LedgerHeader() {
+  std::string header = "date,hour,card_line,report_utc,report_type,report_source,substitute_source,note";
+  for (std::string_view field : metcore::kHourFields) {
+    header += ',';
+    header += field;
+    header += ',';
+    header += field;
+    header += "_origin";
+  }
+  return header;
+}
+
+ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& err) {
+  Diagnostics diagnostics;
+  auto finish = [&](ExitCode code) {
+    diagnostics.Print(err);
+    return metcore::Worst(code, diagnostics.code());
+  };
+
+  if (const std::string fault = OptionFault(options); !fault.empty()) {
+    diagnostics.Error(Location{}, fault, ExitCode::kRunTime);
+    return finish(ExitCode::kRunTime);
+  }
+  SourceSet primary = ReadAll(options.sources, options, diagnostics);
+  SourceSet backup = ReadAll(options.backups, options, diagnostics);
+  // A file that cannot be read is exit 1, one past the cap on its size exit 2.
+  if (primary.failed || backup.failed) return finish(diagnostics.code());
+  if (TooManyMalformed(primary, backup, options.tolerant, diagnostics)) return finish(ExitCode::kDataError);
+  const std::optional<int> station = StationNumber(options, primary.reports, diagnostics);
+  if (!station) return finish(ExitCode::kDataError);
+  const std::optional<int> zone = Zone(options, primary.reports, diagnostics);
+  if (!zone) return finish(ExitCode::kDataError);
+
+  const LocalYear year(options.year, *zone);
+  const ReportIndex primary_index(primary.reports);
+  const ReportIndex backup_index(backup.reports);
+  BuildOptions build;
+  build.window = options.window;
+  build.max_gap = options.max_gap;
+  const CardYear cards = BuildYear(year, primary_index, options.backups.empty() ? nullptr : &backup_index, build);
+  if (WrongYear(options, year, cards, primary.reports, diagnostics)) return finish(ExitCode::kDataError);
+
+  // The card file, CR LF line ends as unpakr writes them.
+  std::vector<std::size_t> card_starts;
+  card_starts.reserve(cards.written);
+  std::string text;
+  text.reserve(cards.written * 81);
+  std::string line;
+  for (std::size_t i = 0; i < cards.lines.size(); ++i) {
+    if (!cards.lines[i].written) continue;
+    FormatCardLine(*station, year.Hour(static_cast<std::ptrdiff_t>(i)), cards.lines[i].values, line);
+    card_starts.push_back(text.size());
+    text += line;
+    text += "\r\n";
+  }
+  const std::string rows =
+      options.ledger.empty() ? std::string() : LedgerText(year, cards, primary.reports, backup.reports, text, card_starts);
+  const bool to_stdout = options.output == "-" || options.ledger == "-";
+  std::ostream& summary = to_stdout ? err : out;
+  if (to_stdout) {
+    out << (options.output == "-" ? text : rows);
+    out.flush();
+    if (!out) {
+      diagnostics.Error(Location{"-", 0, 0}, "standard output cannot be written", ExitCode::kRunTime);
+      return finish(ExitCode::kRunTime);
+    }
+  }
+  // The card file and the ledger replace their old files together, each
+  // whole, or neither does.
+  if (const auto fault = metcore::WriteOutputs({{options.output, text, "card file"}, {options.ledger, rows, "ledger"}},
+                                               options.durable)) {
+    diagnostics.Error(Location{fault->path, 0, 0}, fault->why, ExitCode::kRunTime);
+    return finish(ExitCode::kRunTime);
+  }
+  WarnUnreported(options, year, cards, diagnostics);
+
+  summary << "metprep cards: station " << *station << ", local year " << options.year << " (zone " << *zone
+          << ": LST = UTC " << (*zone < 0 ? "+ " : "- ") << std::abs(*zone) << " h)\n";
+  for (const std::string& source : primary.summaries) summary << "  source " << source << '\n';
+  for (const std::string& source : backup.summaries) summary << "  backup " << source << '\n';
+  summary << "  card file " << options.output << ": " << cards.written << " of " << cards.lines.size() << " lines ("
+          << cards.lines.size() - cards.written << " left out, hourprep skips them), " << cards.carried
+          << " carried for hourprep's calendar\n";
+  if (!options.ledger.empty()) summary << "  ledger " << options.ledger << '\n';
+  return finish(Verdict(options, year, cards, summary, diagnostics));
 }
 
 }  // namespace cards

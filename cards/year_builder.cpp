@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "metcore/dates.h"
+
 namespace cards {
 
 using metcore::Origin;
@@ -64,25 +66,104 @@ void FillShortGaps(std::vector<CardValues>& values, CardField field, int max_gap
 }
 
 // The fields of `values` that `pick` picks, with their origin:
-// "temperature rejected-qc, ceiling blank".
+// "temperature rejected-qc, ceiling blank"; the direction of a variable
+// wind is "wind_direction variable".
 template <typename Pick>
-std::string FieldList(const CardValues& values, Pick pick, bool with_origin = true) {
+std::string FieldList(const CardValues& values, Pick pick, bool variable) {
   std::string text;
   for (std::size_t f = 0; f < kCardFields; ++f) {
-    if (!pick(static_cast<CardField>(f), values[f])) continue;
+    const auto field = static_cast<CardField>(f);
+    if (!pick(field, values[f])) continue;
     if (!text.empty()) text += ", ";
     text += metcore::kHourFields[f];
-    if (!with_origin) continue;
     text += ' ';
-    text += metcore::OriginName(values[f].origin);
+    text += variable && field == CardField::kWindDirection ? "variable" : metcore::OriginName(values[f].origin);
   }
+  return text;
+}
+
+// Fills the direction of each hour of a variable wind that has none yet:
+// between the nearest hours with a direction (not calm) on each side, each
+// at most `max_gap` hours away, calm hours passed over and not counted,
+// interpolated by those counts; else from the nearer of them (the earlier
+// on a tie). `variable` marks the hours of a variable wind.
+void FillVariableDirections(std::vector<CardValues>& values, const std::vector<bool>& variable, int max_gap) {
+  const std::vector<CardValues> known = values;
+  auto direction = [&](std::size_t slot) { return At(known[slot], CardField::kWindDirection).value; };
+  // The nearest hour with a direction from `slot` in steps of `step`, and
+  // its distance in hours that are not calm.
+  auto nearest = [&](std::size_t slot, std::ptrdiff_t step) -> std::optional<std::pair<std::size_t, int>> {
+    int distance = 0;
+    for (auto at = static_cast<std::ptrdiff_t>(slot) + step; at >= 0 && at < static_cast<std::ptrdiff_t>(known.size());
+         at += step) {
+      const std::optional<int> found = direction(static_cast<std::size_t>(at));
+      if (found == 0) continue;  // calm: passed over
+      if (++distance > max_gap) break;
+      if (found) return std::pair{static_cast<std::size_t>(at), distance};
+    }
+    return std::nullopt;
+  };
+  for (std::size_t slot = 0; slot < values.size(); ++slot) {
+    CardValue& value = At(values[slot], CardField::kWindDirection);
+    if (!variable[slot] || value.present()) continue;
+    const auto before = nearest(slot, -1), after = nearest(slot, 1);
+    if (before && after) {
+      const double fraction = static_cast<double>(before->second) / static_cast<double>(before->second + after->second);
+      value = {DirectionBetween(*direction(before->first), *direction(after->first), fraction), Origin::kInterpolated};
+    } else if (before || after) {
+      value = {direction((before ? before : after)->first), Origin::kInterpolated};
+    }
+  }
+}
+
+// Whether a value carried to `line` from `from` is the same clock hour of
+// a nearby day.
+bool SameHour(std::ptrdiff_t line, std::ptrdiff_t from) {
+  const std::ptrdiff_t apart = from > line ? from - line : line - from;
+  return apart % 24 == 0 && apart <= 24 * kCarryDays;
+}
+
+// "1983-12-30 18", as the ledger dates a line.
+std::string LineText(const LocalYear& year, std::ptrdiff_t line) {
+  const LocalHour hour = year.Hour(line);
+  std::string text = metcore::DateText(hour.date);
+  text += ' ';
+  text += static_cast<char>('0' + hour.hour / 10);
+  text += static_cast<char>('0' + hour.hour % 10);
+  return text;
+}
+
+// The note of a carried line: each carried field and where it came from,
+// "ceiling, temperature from the same hour of 1983-12-30; wind_speed from
+// 1983-12-31 17".
+std::string CarriedNote(const LocalYear& year, std::ptrdiff_t line, const HourLine& hour) {
+  std::string text = "carried for hourprep's calendar: ";
+  std::array<bool, kCardFields> said{};
+  for (std::size_t f = 0; f < kCardFields; ++f) {
+    if (said[f] || hour.values[f].origin != Origin::kCarried || !hour.carried_from[f]) continue;
+    const std::ptrdiff_t from = *hour.carried_from[f];
+    if (text.back() != ' ') text += "; ";
+    for (std::size_t g = f; g < kCardFields; ++g) {
+      if (hour.values[g].origin != Origin::kCarried || hour.carried_from[g] != from) continue;
+      if (g != f) text += ", ";
+      text += metcore::kHourFields[g];
+      said[g] = true;
+    }
+    if (SameHour(line, from)) {
+      text += " from the same hour of ";
+      text += metcore::DateText(year.Hour(from).date);
+    } else {
+      text += " from ";
+      text += LineText(year, from);
+    }
+  }
+  if (!hour.report) text += " (no report)";
   return text;
 }
 
 bool Flagged(CardField, const CardValue& value) {
   return value.origin == Origin::kRejectedQc || value.origin == Origin::kRange;
 }
-bool Carried(CardField, const CardValue& value) { return value.origin == Origin::kCarried; }
 bool Missing(CardField field, const CardValue& value) {
   return !value.present() && field != CardField::kOpaqueCover;
 }
@@ -117,14 +198,19 @@ CardYear BuildYear(const LocalYear& year, const ReportIndex& primary, const Repo
   // The report of every hour of the year and its margins, as card values.
   std::vector<CardValues> values(static_cast<std::size_t>(lines + 2 * margin));
   std::vector<std::optional<std::size_t>> reports(values.size());
+  std::vector<bool> variable(values.size(), false);
   for (std::ptrdiff_t line = -margin; line < lines + margin; ++line) {
     const auto slot = static_cast<std::size_t>(line + margin);
     reports[slot] = primary.Select(year.Utc(line), options.window);
-    if (reports[slot]) values[slot] = ConvertReport(primary.reports()[*reports[slot]]);
+    if (!reports[slot]) continue;
+    const sources::Observation& report = primary.reports()[*reports[slot]];
+    values[slot] = ConvertReport(report);
+    variable[slot] = report.wind == sources::Wind::kVariable;
   }
   const std::vector<CardValues> reported = values;
 
   for (CardField field : kJudgedFields) FillShortGaps(values, field, max_gap);
+  FillVariableDirections(values, variable, max_gap);
 
   CardYear result;
   result.lines.resize(static_cast<std::size_t>(lines));
@@ -133,6 +219,7 @@ CardYear BuildYear(const LocalYear& year, const ReportIndex& primary, const Repo
     HourLine& hour = result.lines[line];
     hour.values = values[line + static_cast<std::size_t>(margin)];
     hour.report = reports[line + static_cast<std::size_t>(margin)];
+    hour.variable = variable[line + static_cast<std::size_t>(margin)];
     if (backup && !Complete(hour.values)) {
       if (const auto taken = backup->Select(year.Utc(static_cast<std::ptrdiff_t>(line)), options.window)) {
         const CardValues substitute = ConvertReport(backup->reports()[*taken]);
@@ -148,33 +235,45 @@ CardYear BuildYear(const LocalYear& year, const ReportIndex& primary, const Repo
     complete[line] = Complete(hour.values);
   }
 
-  // The nearest value of each field for the lines that must be carried:
-  // the nearest line with a value (observed, filled or substituted), the
-  // earlier on a tie, the margins included.
+  // The value of each field for the lines that must be carried: the same
+  // clock hour of the nearest day with a value (observed, filled or
+  // substituted; the earlier day on a tie), else the nearest line with a
+  // value (the earlier on a tie), the margins included.
   const std::vector<bool> required = RequiredLines(year, complete);
   std::vector<CardValues> filled(values);
   for (std::size_t line = 0; line < result.lines.size(); ++line) filled[line + static_cast<std::size_t>(margin)] = result.lines[line].values;
+  const auto size = static_cast<std::ptrdiff_t>(filled.size());
   for (CardField field : kJudgedFields) {
-    const std::size_t size = filled.size();
-    std::vector<std::ptrdiff_t> previous(size, -1), next(size, -1);
+    auto has = [&](std::ptrdiff_t slot) { return slot >= 0 && slot < size && At(filled[static_cast<std::size_t>(slot)], field).present(); };
+    std::vector<std::ptrdiff_t> previous(filled.size(), -1), next(filled.size(), -1);
     std::ptrdiff_t seen = -1;
-    for (std::size_t i = 0; i < size; ++i) {
-      if (At(filled[i], field).present()) seen = static_cast<std::ptrdiff_t>(i);
-      previous[i] = seen;
+    for (std::ptrdiff_t i = 0; i < size; ++i) {
+      if (has(i)) seen = i;
+      previous[static_cast<std::size_t>(i)] = seen;
     }
     seen = -1;
-    for (std::size_t i = size; i-- > 0;) {
-      if (At(filled[i], field).present()) seen = static_cast<std::ptrdiff_t>(i);
-      next[i] = seen;
+    for (std::ptrdiff_t i = size; i-- > 0;) {
+      if (has(i)) seen = i;
+      next[static_cast<std::size_t>(i)] = seen;
     }
     for (std::size_t line = 0; line < result.lines.size(); ++line) {
-      CardValue& value = At(result.lines[line].values, field);
+      HourLine& hour = result.lines[line];
+      CardValue& value = At(hour.values, field);
       if (!required[line] || value.present()) continue;
-      const std::size_t slot = line + static_cast<std::size_t>(margin);
-      const std::ptrdiff_t before = previous[slot], after = next[slot];
-      std::ptrdiff_t from = before;
-      if (after >= 0 && (before < 0 || after - static_cast<std::ptrdiff_t>(slot) < static_cast<std::ptrdiff_t>(slot) - before)) from = after;
-      if (from >= 0) value = {At(filled[static_cast<std::size_t>(from)], field).value, Origin::kCarried};
+      const std::ptrdiff_t slot = static_cast<std::ptrdiff_t>(line) + margin;
+      std::ptrdiff_t from = -1;
+      for (int days = 1; days <= kCarryDays && from < 0; ++days) {
+        if (has(slot - 24 * days)) from = slot - 24 * days;
+        else if (has(slot + 24 * days)) from = slot + 24 * days;
+      }
+      if (from < 0) {
+        const std::ptrdiff_t before = previous[static_cast<std::size_t>(slot)], after = next[static_cast<std::size_t>(slot)];
+        from = before;
+        if (after >= 0 && (before < 0 || after - slot < slot - before)) from = after;
+      }
+      if (from < 0) continue;
+      value = {At(filled[static_cast<std::size_t>(from)], field).value, Origin::kCarried};
+      hour.carried_from[static_cast<std::size_t>(field)] = from - margin;
     }
   }
 
@@ -183,19 +282,42 @@ CardYear BuildYear(const LocalYear& year, const ReportIndex& primary, const Repo
     const CardValues& as_reported = reported[line + static_cast<std::size_t>(margin)];
     if (complete[line]) {
       hour.written = true;
-      hour.note = FieldList(as_reported, Flagged);
+      const bool variable_wind = hour.variable;
+      hour.note = FieldList(
+          as_reported,
+          [&](CardField field, const CardValue& value) {
+            return Flagged(field, value) || (variable_wind && field == CardField::kWindDirection);
+          },
+          hour.variable);
     } else if (required[line]) {
       hour.written = true;
       hour.carried = true;
-      hour.note = "carried for hourprep's calendar: " + FieldList(hour.values, Carried, false);
-      if (!hour.report) hour.note += " (no report)";
+      hour.note = CarriedNote(year, static_cast<std::ptrdiff_t>(line), hour);
     } else {
       // Left out: hourprep skips the hour. Nothing of it is on the card file.
-      hour.note = "left out: " + (hour.report ? FieldList(hour.values, Missing) : std::string("no report"));
+      hour.note = "left out: " + (hour.report ? FieldList(hour.values, Missing, hour.variable) : std::string("no report"));
       for (CardValue& value : hour.values) value = {std::nullopt, Origin::kAbsent};
     }
     if (hour.written) ++result.written;
     if (hour.carried) ++result.carried;
+  }
+
+  // The runs of lines without a report.
+  for (std::size_t line = 0; line < result.lines.size(); ++line) {
+    const HourLine& hour = result.lines[line];
+    if (hour.report) continue;
+    if (result.unreported.empty() || result.unreported.back().last + 1 != line) result.unreported.push_back({line, line});
+    UnreportedSpan& span = result.unreported.back();
+    span.last = line;
+    if (!hour.written) {
+      ++span.left_out;
+    } else if (!hour.carried) {
+      ++span.filled;
+    } else {
+      bool same_hour = true;
+      for (const auto& from : hour.carried_from) same_hour = same_hour && (!from || SameHour(static_cast<std::ptrdiff_t>(line), *from));
+      ++(same_hour ? span.carried_same_hour : span.carried_nearest);
+    }
   }
   return result;
 }

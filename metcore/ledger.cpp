@@ -2,6 +2,7 @@
 #include "metcore/ledger.h"
 
 #include <array>
+#include <charconv>
 #include <utility>
 
 namespace metcore {
@@ -44,14 +45,48 @@ bool CountsTowardsCompleteness(Origin origin) {
 }
 
 std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+  std::string field;
+  AppendCsvField(field, text);
+  return field;
+}
+
+void AppendCsvField(std::string& out, std::string_view text) {
+  bool plain = true;
+  for (char c : text) plain = plain && c != ',' && c != '"' && c != '\r' && c != '\n';
+  if (plain) {
+    out += text;
+    return;
   }
-  quoted += '"';
-  return quoted;
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendNumber(std::string& out, long long value, int width) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  const auto length = static_cast<int>(end - digits);
+  const bool negative = value < 0;
+  if (negative) out += '-';
+  for (int pad = length - (negative ? 1 : 0); pad < width; ++pad) out += '0';
+  out.append(digits + (negative ? 1 : 0), end);
+}
+
+void AppendDate(std::string& out, const std::chrono::year_month_day& date) {
+  AppendNumber(out, static_cast<int>(date.year()), 4);
+  out += '-';
+  AppendNumber(out, static_cast<unsigned>(date.month()), 2);
+  out += '-';
+  AppendNumber(out, static_cast<unsigned>(date.day()), 2);
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  char digits[352];  // the longest double in fixed notation
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+  out.append(digits, end);
 }
 
 }  // namespace metcore

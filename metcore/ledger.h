@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,5 +52,16 @@ bool CountsTowardsCompleteness(Origin origin);
 // A CSV field: as it is when it holds no comma, quote, CR or LF; else
 // quoted, with quotes doubled.
 std::string CsvField(std::string_view text);
+
+// A ledger's row written in place at the end of `out`, the text of the
+// whole ledger: no temporary strings, numbers by std::to_chars.
+//   CsvField as above.
+void AppendCsvField(std::string& out, std::string_view text);
+//   A whole number; with `width`, zero-filled to that many digits (07).
+void AppendNumber(std::string& out, long long value, int width = 0);
+//   YYYY-MM-DD.
+void AppendDate(std::string& out, const std::chrono::year_month_day& date);
+//   A real with `decimals` decimals, as printf's %.Nf writes it.
+void AppendFixed(std::string& out, double value, int decimals);
 
 }  // namespace metcore

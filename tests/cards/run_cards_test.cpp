@@ -3,6 +3,8 @@
 // and the exit code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -324,12 +326,13 @@ TEST(CardsNextUtcYear, LastHoursCarriedWithoutTheNextFileObservedWithIt) {
   cards_test::ExpectRunToTheEnd(prep, 365);
 }
 
-// A constructed station-day file: 24 hourly records of 1 July 1990 UTC.
-std::string Day(const std::string& wban, bool located = true) {
+// A constructed station file of two days: 48 hourly records of 1 and
+// 2 July 1990 UTC (more than a day, the least the year may hold).
+std::string Day(const std::string& wban, bool located = true, int hours = 48) {
   std::string text;
-  for (int hour = 0; hour < 24; ++hour) {
+  for (int hour = 0; hour < hours; ++hour) {
     char when[16];
-    std::snprintf(when, sizeof when, "19900701%02d00", hour);
+    std::snprintf(when, sizeof when, "199007%02d%02d00", 1 + hour / 24, hour % 24);
     text += IsdLine(wban, when, 180, 30, 22000, 250, "02", located) + "\n";
   }
   return text;
@@ -354,12 +357,15 @@ TEST(CardsErrors, StationZoneMalformedLinesAndOptions) {
        "zone 8 is 2.1 hours from longitude -87.900"},
       {"zone 7 at 87.9 W", Day("94846"), [](CardsOptions& o) { o.zone = 7; }, ExitCode::kIncomplete,
        "warning: zone 7 is 1.1 hours"},
-      {"1 malformed line in 25", Day("94846") + garbage, nullptr, ExitCode::kDataError,
-       "1 of 25 lines are malformed (4.00 %, more than 1 %)"},
+      {"1 malformed line in 49", Day("94846") + garbage, nullptr, ExitCode::kDataError,
+       "1 of 49 lines are malformed (2.04 %, more than 1 %)"},
       {"the same, --tolerant", Day("94846") + garbage, [](CardsOptions& o) { o.tolerant = true; },
-       ExitCode::kIncomplete, "1 of 25 lines are malformed"},
+       ExitCode::kIncomplete, "1 of 49 lines are malformed"},
       {"another year", Day("94846"), [](CardsOptions& o) { o.year = 1991; }, ExitCode::kDataError,
-       "no report falls in the local year 1991"},
+       "error: the sources hold 0 hours of the local year 1991 (zone 6), no more than a day; their reports are of "
+       "the local year 1990 (48 reports); give the year they hold with --year"},
+      {"a day of the year", Day("94846", true, 24), nullptr, ExitCode::kDataError,
+       "the sources hold 24 hours of the local year 1990"},
       {"two stations", Day("94846") + Day("14735").substr(0, 135), nullptr, ExitCode::kDataError,
        "WBAN 14735 differs from WBAN 94846"},
       {"year out of range", Day("94846"), [](CardsOptions& o) { o.year = 1900; }, ExitCode::kRunTime,
@@ -380,6 +386,112 @@ TEST(CardsErrors, StationZoneMalformedLinesAndOptions) {
   const CardsRun missing = Cards(Options({dir.File("none.isd")}, 1990, dir));
   EXPECT_EQ(missing.code, ExitCode::kRunTime);
   EXPECT_NE(missing.err.find("none.isd"), std::string::npos);
+}
+
+// A year of hourly ISD records, 1983 UTC and the first hours of 1984,
+// without those of 4 to 17 May UTC; each field's value changes with the
+// hour of the day and with the day.
+std::string YearWithTwoWeekGap() {
+  using namespace std::chrono;
+  std::string text;
+  const sys_days first = 1983y / January / 1, gap_from = 1983y / May / 4, gap_to = 1983y / May / 18;
+  for (sys_days day = first; day <= sys_days(1984y / January / 1); day += days(1)) {
+    if (day >= gap_from && day < gap_to) continue;
+    const auto n = static_cast<int>((day - first).count());
+    const year_month_day date(day);
+    for (int hour = 0; hour < 24 && (day < sys_days(1984y / January / 1) || hour <= 6); ++hour) {
+      char when[16];
+      std::snprintf(when, sizeof when, "%04d%02u%02u%02d00", static_cast<int>(date.year()),
+                    static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), hour);
+      text += IsdLine("94846", when, 10 * (1 + (n * 7 + hour) % 36), 10 * (1 + hour % 5) + n % 3, 22000,
+                      10 * hour - 50 + 3 * (n % 9), "04") +
+              "\n";
+    }
+  }
+  return text;
+}
+
+std::string AddDays(const std::string& date, int days) {
+  using namespace std::chrono;
+  const year_month_day from{year{std::stoi(date.substr(0, 4))}, month{static_cast<unsigned>(std::stoi(date.substr(5, 2)))},
+                            day{static_cast<unsigned>(std::stoi(date.substr(8, 2)))}};
+  const year_month_day to(sys_days(from) + std::chrono::days(days));
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(to.year()), static_cast<unsigned>(to.month()),
+                static_cast<unsigned>(to.day()));
+  return text;
+}
+
+TEST(CardsFills, CarriedLinesTakeTheSameHourOfTheNearestDayAndEachGapIsOneWarning) {
+  TempDir dir;
+  WriteFile(dir.File("1983.isd"), YearWithTwoWeekGap());
+  const CardsRun run = Cards(Options({dir.File("1983.isd")}, 1983, dir));
+  // 3 May 18 LST to 17 May 17 LST: the 00 lines of 4 to 17 May and hour 23
+  // of 4 to 16 May carried, the rest left out; one warning for the run.
+  EXPECT_EQ(run.err.find("warning"), run.err.rfind("warning")) << run.err;
+  EXPECT_NE(run.err.find(dir.File("year.crd") +
+                         ": warning: 1983-05-03 18 to 1983-05-17 17 LST (336 hours): no report; 27 lines carried from "
+                         "the same hour of nearby days, 309 left out\n"),
+            std::string::npos)
+      << run.err;
+  // Two weeks of a quarter is short in every field: counted as field-quarters.
+  EXPECT_EQ(run.code, ExitCode::kIncomplete);
+  EXPECT_NE(run.err.find("wind direction in quarter 2 (84.6 %) and 2 more field-quarters observed"), std::string::npos)
+      << run.err;
+
+  const Ledger ledger(ReadFile(dir.File("year.csv")));
+  std::map<std::string, std::size_t> row_of;
+  for (std::size_t i = 0; i < ledger.rows.size(); ++i) row_of[ledger.At(i, "date") + " " + ledger.At(i, "hour")] = i;
+  std::size_t carried = 0;
+  for (std::size_t i = 0; i < ledger.rows.size(); ++i) {
+    if (ledger.At(i, "temperature_origin") != "carried") continue;
+    ++carried;
+    const std::string date = ledger.At(i, "date"), hour = ledger.At(i, "hour");
+    // The nearest day with the hour observed, the earlier on a tie.
+    std::optional<std::size_t> source;
+    std::string source_date;
+    for (int days = 1; days <= 7 && !source; ++days) {
+      for (const int step : {-days, days}) {
+        const auto found = row_of.find(AddDays(date, step) + " " + hour);
+        if (found == row_of.end() || ledger.At(found->second, "temperature_origin") != "observed") continue;
+        source = found->second;
+        source_date = AddDays(date, step);
+        break;
+      }
+    }
+    ASSERT_TRUE(source) << date << " " << hour;
+    for (const char* field : {"ceiling", "wind_direction", "wind_speed", "temperature", "total_cover"}) {
+      EXPECT_EQ(ledger.At(i, std::string(field) + "_origin"), "carried") << date << " " << hour << " " << field;
+      EXPECT_EQ(ledger.At(i, field), ledger.At(*source, field)) << date << " " << hour << " " << field;
+    }
+    EXPECT_EQ(ledger.At(i, "note"), "carried for hourprep's calendar: ceiling, wind_direction, wind_speed, temperature, "
+                                    "total_cover from the same hour of " + source_date + " (no report)");
+  }
+  EXPECT_EQ(carried, 27u);
+  // The 00 lines of the gap take 3 May's up to 10 May (7 days before, 8
+  // after) and 18 May's from 11 May.
+  EXPECT_NE(ledger.At(row_of.at("1983-05-10 00"), "note").find("of 1983-05-03 (no report)"), std::string::npos);
+  EXPECT_NE(ledger.At(row_of.at("1983-05-11 00"), "note").find("of 1983-05-18 (no report)"), std::string::npos);
+  const auto prep = cards_test::RunHourprep(dir, dir.File("year.crd"), 94846, 1983, 41.98, 87.9, 6);
+  cards_test::ExpectRunToTheEnd(prep, 365);
+}
+
+// Sources of another year: one message naming the years they hold, and no
+// card file or ledger.
+TEST(CardsErrors, SourcesOfAnotherYearAreOneMessageAndWriteNothing) {
+  TempDir dir;
+  // Butte, a GHCNh file of one report of 1931 and four of 2025.
+  CardsOptions options = Options({std::string(SOURCE_DIR) + "/tests/sources/data/ghcnh-USW00024135-v1.0.psv"}, 2025, dir);
+  const CardsRun run = Cards(options);
+  EXPECT_EQ(run.code, ExitCode::kDataError);
+  EXPECT_NE(run.err.find("ghcnh-USW00024135-v1.0.psv: error: the sources hold 2 hours of the local year 2025 (zone 8), "
+                         "no more than a day; their reports are of the local years 1931 (1 report), 2025 (4 reports); "
+                         "give the year they hold with --year, or the files of 2025"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_FALSE(test_support::FileExists(dir.File("year.crd")));
+  EXPECT_FALSE(test_support::FileExists(dir.File("year.csv")));
 }
 
 TEST(CardsThreads, StationYearsSideBySideGiveTheSameBytes) {
@@ -421,8 +533,6 @@ TEST(CardsOtherSamples, EachFormatConvertsAndHourprepGoesThrough) {
   const Row rows[] = {
       // A portable station with placeholder coordinates and no WBAN.
       {"data/wxpod-00702699999-2017.csv.gz", 2017, 0, 7026, 0, "(global-hourly CSV): 6843 lines, 0 malformed"},
-      {"sources/data/ghcnh-USW00024135-v1.0.psv", 2025, std::nullopt, std::nullopt, 7, "(GHCNh PSV): 5 lines, 0 malformed"},
-      {"sources/data/ghcnh-USW00026442-v1.0.psv", 2005, std::nullopt, std::nullopt, 10, "(GHCNh PSV): 1 lines, 0 malformed"},
       // Hyderabad: no coordinates in the download; 78.5 E is 5 hours ahead.
       {"sources/data/iem-vohy-2014-03.txt", 2014, -5, 43128, -5, "(IEM ASOS download): 67 lines, 0 malformed"},
   };
@@ -434,7 +544,12 @@ TEST(CardsOtherSamples, EachFormatConvertsAndHourprepGoesThrough) {
     const CardsRun run = Cards(options);
     EXPECT_EQ(run.code, ExitCode::kIncomplete) << row.file << run.err;
     EXPECT_NE(run.out.find(row.format), std::string::npos) << run.out;
-    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    // The only warnings: the runs of hours without a report.
+    for (const std::string& line : SplitLines(run.err, "\n")) {
+      if (line.find("warning") == std::string::npos) continue;
+      EXPECT_TRUE(line.find("): no report; ") != std::string::npos || line.find("more runs of hours") != std::string::npos)
+          << line;
+    }
     const Ledger ledger(ReadFile(dir.File("year.csv")));
     EXPECT_EQ(ledger.rows.size(), row.year % 4 == 0 ? 8785u : 8761u) << row.file;
     const auto prep = cards_test::RunHourprep(dir, dir.File("year.crd"), row.station.value_or(0), row.year, 40.0,

@@ -95,9 +95,6 @@ TEST(YearBuilder, ShortGapsFilledAndFlaggedLongerOnesLeftOut) {
     if (On(hour, 1983y / March / 12, 10, 10)) report.wind_direction.value = 350;
     if (On(hour, 1983y / March / 12, 11, 12)) report.wind = sources::Wind::kVariable;
     if (On(hour, 1983y / March / 12, 13, 13)) report.wind_direction.value = 30;
-    // Not across a calm.
-    if (On(hour, 1983y / March / 13, 10, 10)) report.wind = sources::Wind::kCalm;
-    if (On(hour, 1983y / March / 13, 11, 11)) report.wind = sources::Wind::kVariable;
     // Cover and ceiling from the nearer side, the earlier on a tie.
     if (On(hour, 1983y / March / 14, 10, 10)) report.total_cover.value = 2, report.ceiling.value = 12;
     if (On(hour, 1983y / March / 14, 11, 13)) report.total_cover = blank, report.ceiling = blank;
@@ -123,7 +120,6 @@ TEST(YearBuilder, ShortGapsFilledAndFlaggedLongerOnesLeftOut) {
       {1983y / March / 11, 8, CardField::kTemperature, std::nullopt, Origin::kAbsent},
       {1983y / March / 12, 11, CardField::kWindDirection, 36, Origin::kInterpolated},  // 35 + 4/3 -> 36.3
       {1983y / March / 12, 12, CardField::kWindDirection, 2, Origin::kInterpolated},   // 37.7 -> 38 -> 02
-      {1983y / March / 13, 11, CardField::kWindDirection, std::nullopt, Origin::kAbsent},
       {1983y / March / 14, 11, CardField::kTotalCover, 2, Origin::kInterpolated},
       {1983y / March / 14, 12, CardField::kTotalCover, 2, Origin::kInterpolated},
       {1983y / March / 14, 13, CardField::kTotalCover, 8, Origin::kInterpolated},
@@ -139,12 +135,77 @@ TEST(YearBuilder, ShortGapsFilledAndFlaggedLongerOnesLeftOut) {
   EXPECT_FALSE(left_out.written);
   EXPECT_EQ(left_out.note, "left out: temperature blank");
   EXPECT_EQ(cards.lines[Line(year, 1983y / March / 10, 6)].note, "temperature rejected-qc");
-  EXPECT_EQ(cards.written, 8761u - 4 - 1);
+  EXPECT_EQ(cards.written, 8761u - 4);
   EXPECT_EQ(cards.carried, 0u);
   // hourprep skips the hours left out and goes on.
   const auto run = Hourprep(year, cards);
   cards_test::ExpectRunToTheEnd(run, 365);
   EXPECT_NE(run.screen.find("HOUR  9 DOES NOT AGREE WITH LOOP  5"), std::string::npos) << run.screen.substr(0, 2000);
+}
+
+// The generated direction of a line, in tens of degrees.
+int GeneratedTens(std::size_t line) { return static_cast<int>(line % 36) + 1; }
+
+TEST(YearBuilder, VariableWindKeepsTheHourWithADirectionFromTheNearestHours) {
+  const LocalYear year(kYear, kZone);
+  // 13 March: 09 a direction, 10 calm, 11 variable, 12 a direction: across
+  // the calm. 14 March: 09 to 13 variable, five hours, longer than the
+  // longest gap filled (3). 15 March: 04 to 11 variable between calms of
+  // 01 to 03 and 12 to 20 (more than three hours each side).
+  const auto reports = Reports(year, [](const LocalHour& hour, Observation& report) {
+    if (On(hour, 1983y / March / 13, 10, 10)) report.wind = sources::Wind::kCalm;
+    if (On(hour, 1983y / March / 13, 11, 11)) report.wind = sources::Wind::kVariable;
+    if (On(hour, 1983y / March / 14, 9, 13)) report.wind = sources::Wind::kVariable;
+    if (On(hour, 1983y / March / 15, 1, 3) || On(hour, 1983y / March / 15, 12, 20)) report.wind = sources::Wind::kCalm;
+    if (On(hour, 1983y / March / 15, 4, 11)) report.wind = sources::Wind::kVariable;
+    return true;
+  });
+  const CardYear cards = BuildYear(year, ReportIndex(reports), nullptr, BuildOptions{});
+  auto tens = [&](year_month_day date, int hour) { return GeneratedTens(Line(year, date, hour)); };
+  struct Row {
+    year_month_day date;
+    int hour;
+    std::optional<int> direction;
+  };
+  const Row rows[] = {
+      // Halfway between 09 and 12, the calm not counted: 22 and 25 -> 23.5 -> 24.
+      {1983y / March / 13, 11, RoundHalfAway((tens(1983y / March / 13, 9) + tens(1983y / March / 13, 12)) / 2.0)},
+      // Three hours from both sides: halfway between 08 and 14.
+      {1983y / March / 14, 11, tens(1983y / March / 14, 8) + 3},
+      // Within three hours of one side only: that side's direction.
+      {1983y / March / 14, 9, tens(1983y / March / 14, 8)},
+      {1983y / March / 14, 10, tens(1983y / March / 14, 8)},
+      {1983y / March / 14, 12, tens(1983y / March / 14, 14)},
+      {1983y / March / 14, 13, tens(1983y / March / 14, 14)},
+      // 15 March 04 to 11: 00 before the calms, 21 after them, both within
+      // three hours not counting the calms, for 04 to 06 and 09 to 11 only.
+      {1983y / March / 15, 4, tens(1983y / March / 15, 0)},
+      {1983y / March / 15, 11, tens(1983y / March / 15, 21)},
+      {1983y / March / 15, 7, std::nullopt},
+      {1983y / March / 15, 8, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    const HourLine& line = cards.lines[Line(year, row.date, row.hour)];
+    const CardValue& direction = At(line.values, CardField::kWindDirection);
+    const std::string where = std::to_string(static_cast<unsigned>(row.date.day())) + " " + std::to_string(row.hour);
+    EXPECT_EQ(direction.value, row.direction) << where;
+    EXPECT_EQ(line.written, row.direction.has_value()) << where;
+    if (!row.direction) {
+      EXPECT_EQ(line.note, "left out: wind_direction variable") << where;
+      continue;
+    }
+    // The hour keeps what it observed.
+    EXPECT_EQ(direction.origin, Origin::kInterpolated) << where;
+    EXPECT_EQ(line.note, "wind_direction variable") << where;
+    for (CardField field : {CardField::kTemperature, CardField::kTotalCover, CardField::kWindSpeed, CardField::kCeiling})
+      EXPECT_EQ(At(line.values, field).origin, Origin::kObserved) << where;
+  }
+  EXPECT_EQ(At(cards.lines[Line(year, 1983y / March / 13, 11)].values, CardField::kTemperature).value,
+            40 + static_cast<int>(Line(year, 1983y / March / 13, 11) % 24));
+  // With no gap filled, a variable hour has no direction and is left out.
+  BuildOptions none;
+  none.max_gap = 0;
+  EXPECT_FALSE(BuildYear(year, ReportIndex(reports), nullptr, none).lines[Line(year, 1983y / March / 13, 11)].written);
 }
 
 TEST(YearBuilder, DayWithoutReportsAtTheStartOfAMonth) {
@@ -200,8 +261,20 @@ TEST(YearBuilder, LastDayCarriedAfterItsLastReport) {
   EXPECT_EQ(cards.carried, 7u);
   for (int hour = 18; hour <= 23; ++hour) EXPECT_TRUE(cards.lines[Line(year, 1983y / December / 31, hour)].carried);
   EXPECT_TRUE(cards.lines.back().carried);
-  EXPECT_EQ(At(cards.lines.back().values, CardField::kTemperature).value,
-            At(cards.lines[Line(year, 1983y / December / 31, 17)].values, CardField::kTemperature).value);
+  // Each from the same hour of 30 December (the closing line from the 00
+  // line that closes 30 December), not the last report at 17.
+  for (std::size_t line = Line(year, 1983y / December / 31, 18); line < cards.lines.size(); ++line) {
+    for (CardField field : kJudgedFields) {
+      EXPECT_EQ(At(cards.lines[line].values, field).value, At(cards.lines[line - 24].values, field).value) << line;
+      EXPECT_EQ(cards.lines[line].carried_from[static_cast<std::size_t>(field)], static_cast<std::ptrdiff_t>(line) - 24);
+    }
+  }
+  EXPECT_EQ(cards.lines.back().note,
+            "carried for hourprep's calendar: ceiling, wind_direction, wind_speed, temperature, total_cover from the "
+            "same hour of 1983-12-31 (no report)");
+  ASSERT_EQ(cards.unreported.size(), 1u);
+  EXPECT_EQ(cards.unreported[0].first, Line(year, 1983y / December / 31, 18));
+  EXPECT_EQ(cards.unreported[0].carried_same_hour, 7u);
   cards_test::ExpectRunToTheEnd(Hourprep(year, cards), 365);
 }
 
