@@ -77,23 +77,16 @@ std::vector<const Observation*> Wbans(const std::vector<Observation>& reports) {
   return found;
 }
 
-// "1983-01-01T06:00Z".
-void AppendUtc(std::string& out, const Observation& report) {
-  const auto day = std::chrono::floor<std::chrono::days>(report.utc);
-  const auto minutes = (report.utc - day).count();
-  metcore::AppendDate(out, std::chrono::year_month_day(day));
-  out += 'T';
-  metcore::AppendNumber(out, minutes / 60, 2);
-  out += ':';
-  metcore::AppendNumber(out, minutes % 60, 2);
-  out += 'Z';
-}
-
-// "FILE:LINE", quoted as one field where the file's name needs it.
-void AppendSource(std::string& out, const Observation& report) {
-  if (report.file.find_first_of(",\"\r\n") != std::string::npos) {
-    metcore::AppendCsvField(out, report.file + ':' + std::to_string(report.line));
-    return;
+// "FILE:LINE", quoted as one field where the file's name needs it. The
+// reports of one file name it alike: `plain` holds the last name found to
+// need no quotes.
+void AppendSource(std::string& out, const Observation& report, std::string& plain) {
+  if (report.file != plain) {
+    if (report.file.find_first_of(",\"\r\n") != std::string::npos) {
+      metcore::AppendCsvField(out, report.file + ':' + std::to_string(report.line));
+      return;
+    }
+    plain = report.file;
   }
   out += report.file;
   out += ':';
@@ -118,6 +111,7 @@ std::string LedgerText(const LocalYear& year, const CardYear& cards, const std::
   out += '\n';
   out.reserve(out.size() + cards.lines.size() * 200);
   std::size_t card_line = 0;
+  std::string plain;
   for (std::size_t line = 0; line < cards.lines.size(); ++line) {
     const HourLine& hour = cards.lines[line];
     const LocalHour when = year.Hour(static_cast<std::ptrdiff_t>(line));
@@ -133,16 +127,16 @@ std::string LedgerText(const LocalYear& year, const CardYear& cards, const std::
     out += ',';
     if (hour.report) {
       const Observation& report = primary[*hour.report];
-      AppendUtc(out, report);
+      metcore::AppendUtcMinute(out, report.utc);
       out += ',';
       metcore::AppendCsvField(out, report.report_type);
       out += ',';
-      AppendSource(out, report);
+      AppendSource(out, report, plain);
     } else {
       out += ",,";
     }
     out += ',';
-    if (hour.backup) AppendSource(out, backup[*hour.backup]);
+    if (hour.backup) AppendSource(out, backup[*hour.backup], plain);
     out += ',';
     metcore::AppendCsvField(out, hour.note);
     for (std::size_t f = 0; f < kCardFields; ++f) {

@@ -368,21 +368,37 @@ void WriteLedger(const CheckResult& result, std::ostream& out) {
   Calendar calendar;
   calendar.year = result.year;
   calendar.days = result.days_in_year;
-  out << "date,hour,card_line,card_fault";
-  for (std::string_view name : metcore::kHourFields) out << ',' << name << ',' << name << "_origin";
-  out << '\n';
+  // The rows written in place into one text, written at once.
+  std::string text = "date,hour,card_line,card_fault";
+  for (std::string_view name : metcore::kHourFields) {
+    text += ',';
+    text += name;
+    text += ',';
+    text += name;
+    text += "_origin";
+  }
+  text += '\n';
+  text.reserve(text.size() + result.ledger.size() * 100);
   std::string date;
   for (std::size_t row = 0; row < result.ledger.size(); ++row) {
     const LedgerRow& slot = result.ledger[row];
     if (row % 24 == 0) date = DateOfRow(calendar, row);
-    out << date << ',' << TwoDigits(static_cast<int>(row % 24)) << ',';
-    if (slot.card_line != 0) out << slot.card_line;
-    out << ',' << metcore::CsvField(slot.fault);
+    text += date;
+    text += ',';
+    metcore::AppendNumber(text, static_cast<long long>(row % 24), 2);
+    text += ',';
+    if (slot.card_line != 0) metcore::AppendNumber(text, static_cast<long long>(slot.card_line));
+    text += ',';
+    metcore::AppendCsvField(text, slot.fault);
     for (std::size_t f = 0; f < kHourFieldCount; ++f) {
-      out << ',' << metcore::CsvField(slot.values[f].view()) << ',' << metcore::OriginName(slot.origins[f]);
+      text += ',';
+      metcore::AppendCsvField(text, slot.values[f].view());
+      text += ',';
+      text += metcore::OriginName(slot.origins[f]);
     }
-    out << '\n';
+    text += '\n';
   }
+  out << text;
 }
 
 void WriteSummary(const CheckResult& result, std::ostream& out) {

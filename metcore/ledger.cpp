@@ -66,6 +66,18 @@ void AppendCsvField(std::string& out, std::string_view text) {
 }
 
 void AppendNumber(std::string& out, long long value, int width) {
+  // The hours, months, days and years of every row, in one step.
+  if (width == 2 && value >= 0 && value < 100) {
+    const char two[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    out.append(two, 2);
+    return;
+  }
+  if (width == 4 && value >= 0 && value < 10000) {
+    const char four[4] = {static_cast<char>('0' + value / 1000), static_cast<char>('0' + value / 100 % 10),
+                          static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+    out.append(four, 4);
+    return;
+  }
   char digits[24];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
   const auto length = static_cast<int>(end - digits);
@@ -81,6 +93,17 @@ void AppendDate(std::string& out, const std::chrono::year_month_day& date) {
   AppendNumber(out, static_cast<unsigned>(date.month()), 2);
   out += '-';
   AppendNumber(out, static_cast<unsigned>(date.day()), 2);
+}
+
+void AppendUtcMinute(std::string& out, std::chrono::sys_time<std::chrono::minutes> time) {
+  const auto day = std::chrono::floor<std::chrono::days>(time);
+  const auto minutes = (time - day).count();
+  AppendDate(out, std::chrono::year_month_day(day));
+  out += 'T';
+  AppendNumber(out, minutes / 60, 2);
+  out += ':';
+  AppendNumber(out, minutes % 60, 2);
+  out += 'Z';
 }
 
 void AppendFixed(std::string& out, double value, int decimals) {

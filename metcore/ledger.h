@@ -61,6 +61,8 @@ void AppendCsvField(std::string& out, std::string_view text);
 void AppendNumber(std::string& out, long long value, int width = 0);
 //   YYYY-MM-DD.
 void AppendDate(std::string& out, const std::chrono::year_month_day& date);
+//   A UTC time to the minute, YYYY-MM-DDTHH:MMZ.
+void AppendUtcMinute(std::string& out, std::chrono::sys_time<std::chrono::minutes> time);
 //   A real with `decimals` decimals, as printf's %.Nf writes it.
 void AppendFixed(std::string& out, double value, int decimals);
 

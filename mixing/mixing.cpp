@@ -32,12 +32,6 @@ sys_days Date(int year, unsigned month, unsigned day) {
                                               std::chrono::day(day)});
 }
 
-std::string FormatDate(sys_days date) {
-  std::chrono::year_month_day ymd{date};
-  return fmt::format("{:04d}-{:02d}-{:02d}", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                     static_cast<unsigned>(ymd.day()));
-}
-
 int QuarterOf(sys_days date) {
   return static_cast<int>((static_cast<unsigned>(std::chrono::year_month_day{date}.month()) - 1) / 3);
 }
@@ -119,10 +113,6 @@ void Fill(std::vector<MixingDay>& series, int max_gap, double MixingDay::*value,
     }
     i = end;
   }
-}
-
-std::string Fixed(const std::optional<double>& value, int decimals) {
-  return value ? fmt::format("{:.{}f}", *value, decimals) : std::string();
 }
 
 }  // namespace
@@ -248,20 +238,46 @@ std::string FormatMixingLedger(const MixingYear& year) {
       "date,launch,levels,levels_used,surface_pressure,temperature_date,minimum_temperature,maximum_temperature,"
       "theta_morning,theta_afternoon,morning_found,afternoon_found,morning,morning_origin,afternoon,"
       "afternoon_origin\n";
+  // Each row written in place at the end of the text.
+  text.reserve(text.size() + year.days.size() * 160);
+  auto fixed = [&](const std::optional<double>& value, int decimals) {
+    if (value) metcore::AppendFixed(text, *value, decimals);
+    text += ',';
+  };
+  auto origin = [&](Origin value) {
+    text += metcore::OriginName(value);
+    text += ',';
+  };
   for (const MixingDay& day : year.days) {
-    const bool has_morning = day.morning_origin != Origin::kNoSounding;
-    const bool has_afternoon = day.afternoon_origin != Origin::kNoSounding;
-    fmt::format_to(std::back_inserter(text), "{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", FormatDate(day.date),
-                   day.launch ? FormatLaunch(*day.launch) : "", day.launch ? std::to_string(day.levels) : "",
-                   day.launch ? std::to_string(day.levels_used) : "",
-                   day.launch ? fmt::format("{:.1f}", day.surface_pressure) : "",
-                   day.temperature_date ? FormatDate(*day.temperature_date) : "", Fixed(day.minimum, 1),
-                   Fixed(day.maximum, 1), Fixed(day.theta_morning, 2), Fixed(day.theta_afternoon, 2),
-                   metcore::OriginName(day.morning_found), metcore::OriginName(day.afternoon_found),
-                   has_morning ? std::to_string(std::lround(day.morning)) : "",
-                   metcore::OriginName(day.morning_origin),
-                   has_afternoon ? std::to_string(std::lround(day.afternoon)) : "",
-                   metcore::OriginName(day.afternoon_origin));
+    metcore::AppendDate(text, std::chrono::year_month_day(day.date));
+    text += ',';
+    if (day.launch) {
+      metcore::AppendUtcMinute(text, std::chrono::floor<std::chrono::minutes>(*day.launch));
+      text += ',';
+      metcore::AppendNumber(text, day.levels);
+      text += ',';
+      metcore::AppendNumber(text, day.levels_used);
+      text += ',';
+      metcore::AppendFixed(text, day.surface_pressure, 1);
+      text += ',';
+    } else {
+      text += ",,,,";
+    }
+    if (day.temperature_date) metcore::AppendDate(text, std::chrono::year_month_day(*day.temperature_date));
+    text += ',';
+    fixed(day.minimum, 1);
+    fixed(day.maximum, 1);
+    fixed(day.theta_morning, 2);
+    fixed(day.theta_afternoon, 2);
+    origin(day.morning_found);
+    origin(day.afternoon_found);
+    if (day.morning_origin != Origin::kNoSounding) metcore::AppendNumber(text, std::lround(day.morning));
+    text += ',';
+    origin(day.morning_origin);
+    if (day.afternoon_origin != Origin::kNoSounding) metcore::AppendNumber(text, std::lround(day.afternoon));
+    text += ',';
+    text += metcore::OriginName(day.afternoon_origin);
+    text += '\n';
   }
   return text;
 }

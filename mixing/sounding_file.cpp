@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 
+#include "metcore/ledger.h"
 #include "mixing/sounding_parsers.h"
 #include "mixing/text_lines.h"
 
@@ -370,12 +371,9 @@ std::optional<int> StationNumber(std::string_view id) {
 }
 
 std::string FormatLaunch(std::chrono::sys_seconds launch) {
-  auto day = std::chrono::floor<std::chrono::days>(launch);
-  std::chrono::year_month_day date{day};
-  std::chrono::hh_mm_ss time{launch - day};
-  return fmt::format("{:04d}-{:02d}-{:02d}T{:02d}:{:02d}Z", static_cast<int>(date.year()),
-                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), time.hours().count(),
-                     time.minutes().count());
+  std::string text;
+  metcore::AppendUtcMinute(text, std::chrono::floor<std::chrono::minutes>(launch));
+  return text;
 }
 
 }  // namespace mixing
