@@ -280,6 +280,11 @@ bool WrongYear(const CardsOptions& options, const LocalYear& year, const CardYea
   std::string text = "the sources hold " + std::to_string(with_report) + (with_report == 1 ? " hour" : " hours") +
                      " of the local year " + std::to_string(options.year) + " (zone " + std::to_string(year.zone()) +
                      "), no more than a day";
+  // The year they hold most of, when it is more than a day.
+  std::optional<int> held_most;
+  for (const auto& [held, count] : years) {
+    if (held != options.year && count > 24 && (!held_most || count > years[*held_most])) held_most = held;
+  }
   if (years.empty()) {
     text += "; they hold no report with a value";
   } else {
@@ -291,8 +296,9 @@ bool WrongYear(const CardsOptions& options, const LocalYear& year, const CardYea
       text += std::to_string(held) + " (" + std::to_string(count) + (count == 1 ? " report)" : " reports)");
     }
   }
-  text += "; give the year they hold with --year, or the files of " + std::to_string(options.year) +
-          " (and the first hours of the next)";
+  text += "; give ";
+  if (held_most) text += "--year " + std::to_string(*held_most) + ", or ";
+  text += "the files of " + std::to_string(options.year) + (year.zone() > 0 ? " (and the first hours of the next)" : "");
   diagnostics.Error(Location{options.sources[0], 0, 0}, text + "; nothing written");
   return true;
 }

@@ -363,7 +363,8 @@ TEST(CardsErrors, StationZoneMalformedLinesAndOptions) {
        ExitCode::kIncomplete, "1 of 49 lines are malformed"},
       {"another year", Day("94846"), [](CardsOptions& o) { o.year = 1991; }, ExitCode::kDataError,
        "error: the sources hold 0 hours of the local year 1991 (zone 6), no more than a day; their reports are of "
-       "the local year 1990 (48 reports); give the year they hold with --year"},
+       "the local year 1990 (48 reports); give --year 1990, or the files of 1991 (and the first hours of the next); "
+       "nothing written"},
       {"a day of the year", Day("94846", true, 24), nullptr, ExitCode::kDataError,
        "the sources hold 24 hours of the local year 1990"},
       {"two stations", Day("94846") + Day("14735").substr(0, 135), nullptr, ExitCode::kDataError,
@@ -486,7 +487,7 @@ TEST(CardsErrors, SourcesOfAnotherYearAreOneMessageAndWriteNothing) {
   EXPECT_EQ(run.code, ExitCode::kDataError);
   EXPECT_NE(run.err.find("ghcnh-USW00024135-v1.0.psv: error: the sources hold 2 hours of the local year 2025 (zone 8), "
                          "no more than a day; their reports are of the local years 1931 (1 report), 2025 (4 reports); "
-                         "give the year they hold with --year, or the files of 2025"),
+                         "give the files of 2025 (and the first hours of the next); nothing written"),
             std::string::npos)
       << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

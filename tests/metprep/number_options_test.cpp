@@ -62,7 +62,7 @@ TEST(NumberOptions, ValuesAsTypedAndTheirRefusals) {
     std::vector<std::string> arguments;
     std::string message;  // empty: parsed
   };
-  const std::string isd = SOURCE_DIR "/tests/sources/data/ohare-1983-01-01.isd";
+  const std::string isd = SOURCE_DIR "/tests/data/ohare-725300-94846-1983.isd.gz";
   test_support::TempDir dir;
   const std::vector<Case> cases{
       {{"csv", "x.met", "--century", "020"}, ""},
@@ -96,10 +96,10 @@ TEST(NumberOptions, ValuesAsTypedAndTheirRefusals) {
 // The station and year as typed reach the card file: columns 1-5 hold the
 // station given with its zeros, and a zero-padded year is that year.
 TEST(NumberOptions, ZeroPaddedStationYearAndGapReachTheCardFile) {
-  const std::string isd = SOURCE_DIR "/tests/sources/data/ohare-1983-01-01.isd";
+  const std::string isd = SOURCE_DIR "/tests/data/ohare-725300-94846-1983.isd.gz";
   const auto run = RunProcess(METPREP_BIN, {"cards", isd, "--year", "01983", "--station", "00164", "--max-gap", "03",
                                             "--zone", "06", "-o", "-"});
-  EXPECT_EQ(run.exit_code, 3) << run.err;  // one day of the year
+  EXPECT_EQ(run.exit_code, 0) << run.err;  // the whole year
   ASSERT_GE(run.out.size(), 80U) << run.err;
   EXPECT_EQ(run.out.substr(0, 7), "0016483") << run.out.substr(0, 80);
   EXPECT_NE(run.err.find("station 164, local year 1983"), std::string::npos) << run.err;
