@@ -1,4 +1,4 @@
-# Top-level entry points; see README.md.
+# Top-level entry points; see README.md and docs/developing.md.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 BENCH_BUILD ?= build-bench

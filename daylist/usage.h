@@ -19,6 +19,7 @@ inline constexpr std::string_view kUsage =
     "\n"
     "Exit codes: 0 normal end; 1 run-time error (its report on standard error).\n"
     "\n"
-    "See README.md in the source tree for the formats, messages and errors.\n";
+    "See docs/formats.md in the source tree, section \"The listing (daylist)\",\n"
+    "for the listing; docs/faults.md, section \"daylist\", for every fault.\n";
 
 }  // namespace daylist

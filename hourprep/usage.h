@@ -25,6 +25,8 @@ inline constexpr std::string_view kUsage =
     "Exit codes: 0 normal end; 2 stopped on a data error in the input;\n"
     "1 run-time error (its report on standard error).\n"
     "\n"
-    "See README.md in the source tree for the formats, messages and errors.\n";
+    "See docs/programs.md in the source tree, section \"What hourprep checks,\n"
+    "and the messages you can see\", for its messages; docs/formats.md for the\n"
+    "files; docs/faults.md, section \"hourprep\", for every fault.\n";
 
 }  // namespace hourprep

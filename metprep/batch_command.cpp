@@ -50,7 +50,8 @@ Action DefineBatch(CLI::App& command) {
       "Example: metprep batch stations.csv -j 8 -o out\n"
       "         sbatch --array=0-31 contrib/slurm/metprep-array.sbatch stations.csv out\n"
       "         metprep batch --merge out\n"
-      "Exit code: the worst of the rows (1, 2, 3, 0). See README.md, section \"A batch of station-years\".");
+      "Exit code: the worst of the rows (1, 2, 3, 0). See docs/batch.md,\n"
+      "section \"Many station-years with metprep batch\".");
   return [options](Streams& streams) {
     if (!options->merge.empty()) return batch::MergeShards(options->merge, streams.out, streams.err);
     if (options->batch.manifest.empty()) {

@@ -30,7 +30,7 @@ constexpr std::array<Command, 9> kCommands{{
 constexpr std::string_view kFooter =
     "Exit codes: 0 done and complete, 1 run-time or usage error, 2 data error,\n"
     "3 incomplete year. Messages go to standard error as FILE:LINE:COLUMN: ...\n"
-    "See README.md, section metprep.";
+    "See docs/metprep.md in the source tree, a section for each subcommand.";
 
 }  // namespace
 

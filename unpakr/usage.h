@@ -24,6 +24,8 @@ inline constexpr std::string_view kUsage =
     "\n"
     "Exit codes: 0 normal end; 1 run-time error (its report on standard error).\n"
     "\n"
-    "See README.md in the source tree for the formats, messages and errors.\n";
+    "See docs/formats.md in the source tree, section \"Compressed surface file\n"
+    "(input of unpakr)\", for its input; docs/faults.md, section \"unpakr\", for\n"
+    "every fault.\n";
 
 }  // namespace unpakr

@@ -40,7 +40,7 @@ TEST(ProgramHelp, HelpAndVersionAsTheFirstArgumentBindNoUnit) {
       EXPECT_NE(help.out.find("Usage: " + program.name + " ["), std::string::npos) << program.name;
       for (const std::string& unit : program.units) EXPECT_NE(help.out.find(unit), std::string::npos) << unit;
       EXPECT_NE(help.out.find("Exit codes: 0 normal end"), std::string::npos) << program.name;
-      EXPECT_NE(help.out.find("README.md"), std::string::npos) << program.name;
+      EXPECT_NE(help.out.find("docs/"), std::string::npos) << program.name;
       EXPECT_EQ(help.out.find("please enter file name"), std::string::npos) << program.name;
       EXPECT_FALSE(FileExists(dir.File("out1")) || FileExists(dir.File(word))) << program.name;
     }
