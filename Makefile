@@ -3,6 +3,8 @@ BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+# More options for every configuration, such as -DWERROR=ON (CI's).
+CMAKE_FLAGS ?=
 
 # No "Entering directory" lines from the builds that cmake runs.
 MAKEFLAGS += --no-print-directory
@@ -16,7 +18,7 @@ setup:
 	@bash tools/setup.sh
 
 $(BUILD)/CMakeCache.txt: | setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 # Every program, never the tests.
 build: setup $(BUILD)/CMakeCache.txt
@@ -25,12 +27,12 @@ build: setup $(BUILD)/CMakeCache.txt
 # The programs and the test programs (configured again, so that a GoogleTest
 # installed since the first configuration is found), then every test.
 test: setup $(BUILD)/CMakeCache.txt
-	@cmake -S . -B $(BUILD) >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target all tests
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize: setup
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS) --target all tests
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
@@ -58,7 +60,7 @@ clean:
 
 # Benchmarks: every bench/*_bench.cpp, each reporting the median of its repetitions.
 bench:
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bin/*_bench; do \
 	  echo "== $$(basename $$b)"; \

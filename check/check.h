@@ -52,10 +52,6 @@ struct CheckOptions {
 enum HourField : std::size_t { kCeiling, kWindDirection, kWindSpeed, kTemperature, kTotalCover, kOpaqueCover };
 inline constexpr std::size_t kHourFieldCount = 6;
 
-// One row of the hour ledger: a line the year needs. Row 0 is the opening
-// hour 00 of 1 January, row 24 (d - 1) + h hour h of day d, so the row of
-// hour 00 of a day closes the day before; the last row is hour 00 of
-// 1 January of the next year.
 // A field of a card image as its text stands, blanks stripped: the fields
 // of the ledger are at most three columns wide.
 class CardText {
@@ -80,6 +76,10 @@ class CardText {
   std::uint8_t size_ = 0;
 };
 
+// One row of the hour ledger: a line the year needs. Row 0 is the opening
+// hour 00 of 1 January, row 24 (d - 1) + h hour h of day d, so the row of
+// hour 00 of a day closes the day before; the last row is hour 00 of
+// 1 January of the next year.
 struct LedgerRow {
   std::size_t card_line = 0;  // 1-based line of the card file; 0 when absent
   // Why the line is not usable as it stands (a fault's short name, of static

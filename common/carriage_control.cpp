@@ -3,12 +3,6 @@
 
 namespace common {
 
-std::string WithCarriageControl(std::string_view line, bool& pending) {
-  std::string bytes;
-  PutWithCarriageControl(bytes, line, pending);
-  return bytes;
-}
-
 void PutWithCarriageControl(std::string& bytes, std::string_view line, bool& pending) {
   char control = line.empty() ? ' ' : line[0];
   std::string_view text = line.empty() ? std::string_view() : line.substr(1);

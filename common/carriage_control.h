@@ -8,10 +8,9 @@
 
 namespace common {
 
-// The bytes that put `line` on a terminal. `pending` tells whether the last
-// line written is still open (not yet ended); it is open afterwards.
-std::string WithCarriageControl(std::string_view line, bool& pending);
-// The same into `bytes`, which is replaced (its storage is kept).
+// Puts into `bytes` (replaced, its storage kept) the bytes that put `line`
+// on a terminal. `pending` tells whether the last line written is still open
+// (not yet ended); it is open afterwards.
 void PutWithCarriageControl(std::string& bytes, std::string_view line, bool& pending);
 
 }  // namespace common

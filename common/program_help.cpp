@@ -3,11 +3,6 @@
 
 #include <ostream>
 
-// Builds apart from the project's own (the fuzz targets) carry no version.
-#ifndef PROJECT_VERSION_TEXT
-#define PROJECT_VERSION_TEXT "0.0.0-unversioned"
-#endif
-
 namespace common {
 
 std::string_view ProjectVersion() { return PROJECT_VERSION_TEXT; }

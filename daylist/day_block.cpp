@@ -62,12 +62,6 @@ Layout DayBlockLayout() {
   return layout;
 }
 
-std::vector<common::OutValue> DayBlockValues(const metfile::DailyRecord& day) {
-  std::vector<common::OutValue> values;
-  DayBlockValues(day, values);
-  return values;
-}
-
 void DayBlockValues(const metfile::DailyRecord& day, std::vector<common::OutValue>& values) {
   values.resize(3 + 7 * metfile::kHoursPerDay);  // JYR, IMO, JDAY and seven arrays of hours
   common::OutValue* next = values.data();

@@ -19,10 +19,9 @@ std::vector<common::OutValue> HeaderLineValues(const metfile::HeaderRecord& head
 // HLH1 and HLH2 (the record's KST, SPEED, TEMP, AFV, FVR, HLH1 and HLH2), and
 // a closing empty line.
 common::Layout DayBlockLayout();
-// The day's values in the order the block's fields take them: JYR, IMO,
-// JDAY, then the 24 hours of each array.
-std::vector<common::OutValue> DayBlockValues(const metfile::DailyRecord& day);
-// The same into `values`, whose storage is kept from day to day.
+// Puts into `values` (its storage kept from day to day) the day's values in
+// the order the block's fields take them: JYR, IMO, JDAY, then the 24 hours
+// of each array.
 void DayBlockValues(const metfile::DailyRecord& day, std::vector<common::OutValue>& values);
 
 }  // namespace daylist

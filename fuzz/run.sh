@@ -12,6 +12,7 @@
 #   FUZZ_BUILD  build folder (default build-fuzz)
 #   FUZZ_JOBS   targets run at the same time (default 1)
 #   CXX         the clang++ to use (default clang++)
+#   CMAKE_FLAGS more configuration options, such as -DWERROR=ON
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -20,8 +21,13 @@ shift || true
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${FUZZ_JOBS:-1}
 
-cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+# A build folder configured from fuzz/ alone (as it once was) is made again.
+if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/fuzz$' "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON \
+  ${CMAKE_FLAGS:-} >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzzers
 
 # The longest input each target is given: a few lines for the field and
 # record readers, a few days of data for the whole runs.

@@ -11,6 +11,8 @@
 #include <iostream>
 #include <memory>
 
+#include "common/program_help.h"
+
 namespace metprep {
 
 namespace {
@@ -34,8 +36,6 @@ constexpr std::string_view kFooter =
 
 }  // namespace
 
-std::span<const Command> Commands() { return kCommands; }
-
 void AddMaxInputBytes(CLI::App& command, std::uint64_t& bytes) {
   AddInteger(command, "--max-input-bytes", bytes,
              "the most one input file may hold, unpacked, in bytes (default 1073741824, 1 GiB); "
@@ -53,7 +53,7 @@ int Main(const std::vector<std::string>& arguments, Streams streams) {
   CLI::App app("metprep: from downloadable weather archives to the hourly met file.", "metprep");
   app.footer(std::string(kFooter));
   app.require_subcommand(1);
-  app.set_version_flag("--version", std::string("metprep ") + METPREP_VERSION);
+  app.set_version_flag("--version", std::string("metprep ") + std::string(common::ProjectVersion()));
 
   // Only the subcommand named (the first argument that is not an option)
   // is made, with its options: making every subcommand was most of the
@@ -87,7 +87,7 @@ int Main(const std::vector<std::string>& arguments, Streams streams) {
     streams.out << app.help("", CLI::AppFormatMode::All);
     return 0;
   } catch (const CLI::CallForVersion&) {
-    streams.out << "metprep " << METPREP_VERSION << '\n';
+    streams.out << "metprep " << common::ProjectVersion() << '\n';
     return 0;
   } catch (const CLI::ParseError& error) {
     // A subcommand's own --help arrives as CallForHelp from inside it.

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +52,6 @@ void AddMaxInputBytes(CLI::App& command, std::uint64_t& bytes);
 // --durable: every output flushed to the disk (fsync of the file, and of
 // its folder after the rename) before the subcommand ends.
 void AddDurable(CLI::App& command, bool& durable);
-
-std::span<const Command> Commands();
 
 // The whole program: parses `arguments` (without the program name), runs
 // the subcommand and returns the exit code. A usage error is reported on

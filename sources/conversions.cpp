@@ -15,8 +15,6 @@ double KnotsFromTenthsMetresPerSecond(std::int64_t tenths) {
   return static_cast<double>(tenths) * 3600.0 / 18520.0;
 }
 
-double KnotsFromKilometresPerHour(double kmh) { return kmh / 1.852; }
-
 double FahrenheitFromTenthsCelsius(std::int64_t tenths) {
   return static_cast<double>(9 * tenths + 1600) / 50.0;
 }

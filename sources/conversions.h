@@ -22,7 +22,6 @@ inline constexpr std::int64_t kUnlimitedCeilingMetres = 22000;
 
 double KnotsFromMetresPerSecond(double mps);       // v x 3600 / 1852
 double KnotsFromTenthsMetresPerSecond(std::int64_t tenths);
-double KnotsFromKilometresPerHour(double kmh);     // v / 1.852
 // F = (9t + 1600) / 50 from tenths of a degree Celsius: exact halves stay
 // exact in a double.
 double FahrenheitFromTenthsCelsius(std::int64_t tenths);
