@@ -49,6 +49,8 @@ void AddDurable(CLI::App& command, bool& durable) {
                    "cut (slower: see docs/metprep-faults.md)");
 }
 
+std::span<const Command> Commands() { return kCommands; }
+
 int Main(const std::vector<std::string>& arguments, Streams streams) {
   CLI::App app("metprep: from downloadable weather archives to the hourly met file.", "metprep");
   app.footer(std::string(kFooter));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,11 @@ void AddMaxInputBytes(CLI::App& command, std::uint64_t& bytes);
 // --durable: every output flushed to the disk (fsync of the file, and of
 // its folder after the rename) before the subcommand ends.
 void AddDurable(CLI::App& command, bool& durable);
+
+// The table of subcommands. metprep itself looks a subcommand up in it
+// inside Main; this is kept for the tests, which walk every subcommand's
+// options.
+std::span<const Command> Commands();
 
 // The whole program: parses `arguments` (without the program name), runs
 // the subcommand and returns the exit code. A usage error is reported on
