@@ -1,5 +1,5 @@
 // IEM rows: station, valid (taken as UTC, the service's default), tmpf,
-// drct, sknt, skyc1-4 with skyl1-4, and the metar text.
+// drct, sknt, the metar text, and skyc1-4 with skyl1-4 for a row without it.
 #include "sources/iem_reader.h"
 
 #include <algorithm>
@@ -130,8 +130,11 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
     o.wind = Wind::kVariable;  // direction 0 with a speed: the old code for VRB
   }
 
-  // Sky from the layer columns; where they hold nothing, from the report
-  // (CAVOK, NSC).
+  // Sky from the report where the row has one, decoded as a raw METAR line
+  // is: the columns hold four layers, the report all of them (a fifth,
+  // BKN250 above four lower ones, is the ceiling). The columns only for a
+  // row without a report, or one with no sky group.
+  if (parsed && ApplyMetarSky(report, o, rejected)) return true;
   SkyLayers sky;
   bool any = false, clear = false;
   for (std::size_t n = 0; n < 4; ++n) {
@@ -150,11 +153,7 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
     if (feet) base = *feet / 100.0;
     sky.Add(*code, base);
   }
-  if (!any) {
-    if (parsed) ApplyMetarSky(report, o, rejected);
-    return true;
-  }
-  sky.Apply(clear, o, rejected);
+  if (any) sky.Apply(clear, o, rejected);
   return true;
 }
 

@@ -62,6 +62,39 @@ TEST(IemReader, CommaSeparatedRows) {
   EXPECT_EQ(gale->ceiling.verdict, Verdict::kMissing);
 }
 
+// The layer columns hold four layers; a fifth is only in the report. A row
+// with a report takes its sky from the report, decoded as a raw METAR line
+// is; a row without one takes the columns.
+TEST(IemReader, SkyComesFromTheReportWhereTheRowHasOne) {
+  Read r = ReadFile(Fixture("iem-jfk-2020-06.csv"));
+  ASSERT_TRUE(r.read.error.empty()) << r.read.error;
+  ASSERT_EQ(r.read.observations.size(), 3u);
+  const auto* five = r.Line(2);
+  ASSERT_NE(five, nullptr);
+  EXPECT_FALSE(five->ceiling_unlimited);
+  EXPECT_EQ(five->ceiling.value, 250.0);  // BKN250, the fifth layer
+  const auto* without = r.Line(3);
+  ASSERT_NE(without, nullptr);
+  EXPECT_TRUE(without->ceiling_unlimited);  // four scattered layers in the columns
+  EXPECT_GT(five->total_cover.value, without->total_cover.value);
+  // Each row with a report gives the sky of its METAR text read alone.
+  for (std::size_t line : {2u, 4u}) {
+    const std::string csv = test_support::ReadFile(Fixture("iem-jfk-2020-06.csv"));
+    std::size_t at = 0;
+    for (std::size_t n = 1; n < line; ++n) at = csv.find('\n', at) + 1;
+    const std::string row = csv.substr(at, csv.find('\n', at) - at);
+    Read metar = ReadText("202006151851 " + row.substr(row.rfind(',') + 1) + "\n");
+    ASSERT_EQ(metar.read.observations.size(), 1u) << metar.read.error;
+    const auto& alone = metar.read.observations[0];
+    const auto* iem = r.Line(line);
+    ASSERT_NE(iem, nullptr);
+    EXPECT_EQ(iem->ceiling.value, alone.ceiling.value) << line;
+    EXPECT_EQ(iem->ceiling_unlimited, alone.ceiling_unlimited) << line;
+    EXPECT_EQ(iem->total_cover.value, alone.total_cover.value) << line;
+    EXPECT_EQ(iem->opaque_cover.value, alone.opaque_cover.value) << line;
+  }
+}
+
 TEST(IemReader, TabSeparatedWithDebugLinesAndHalfHourlyReports) {
   Read r = ReadFile(Fixture("iem-egll-2024-07.txt"));
   ASSERT_TRUE(r.read.error.empty()) << r.read.error;
