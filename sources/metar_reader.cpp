@@ -13,25 +13,31 @@ namespace sources {
 
 namespace {
 
+// A date stamp before a report (YYYYMMDDHHMM, or YYYY-MM-DD HH:MM[:SS][Z]
+// with - or /), as it stands in the file.
 struct Stamp {
-  int year = 0, month = 0, day = 0;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  std::string_view text;
+  std::size_t line = 0;  // the line it stands on
 };
 
 // A leading date stamp and the text after it; nothing when the line does not
-// start with one.
+// start with one. The stamp is taken as written: whether it is a date is
+// asked of StampTime.
 std::optional<Stamp> TakeStamp(std::string_view& line) {
   std::string_view text = Trim(line);
-  auto number = [&](std::size_t at, std::size_t n) { return ParseDigits(text.substr(at, n)); };
+  auto number = [&](std::size_t at, std::size_t n) { return static_cast<int>(*ParseDigits(text.substr(at, n))); };
   Stamp stamp;
   std::size_t length = 0;
   if (text.size() >= 12 && AllDigits(text.substr(0, 12)) && (text.size() == 12 || text[12] == ' ')) {
-    stamp = {static_cast<int>(*number(0, 4)), static_cast<int>(*number(4, 2)), static_cast<int>(*number(6, 2))};
+    stamp = {number(0, 4), number(4, 2), number(6, 2), number(8, 2), number(10, 2), {}, 0};
     length = 12;
   } else if (text.size() >= 16 && (text[4] == '/' || text[4] == '-') && text[7] == text[4] &&
              (text[10] == ' ' || text[10] == 'T') && text[13] == ':') {
-    auto y = number(0, 4), m = number(5, 2), d = number(8, 2), h = number(11, 2), mi = number(14, 2);
-    if (!y || !m || !d || !h || !mi) return std::nullopt;
-    stamp = {static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d)};
+    for (std::size_t at : {0, 5, 8, 11, 14}) {
+      if (!AllDigits(text.substr(at, at == 0 ? 4 : 2))) return std::nullopt;
+    }
+    stamp = {number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), {}, 0};
     length = 16;
     if (text.size() >= 19 && text[16] == ':' && AllDigits(text.substr(17, 2))) length = 19;
     if (length < text.size() && text[length] == 'Z') ++length;
@@ -39,33 +45,42 @@ std::optional<Stamp> TakeStamp(std::string_view& line) {
   } else {
     return std::nullopt;
   }
-  if (stamp.month < 1 || stamp.month > 12) return std::nullopt;
+  stamp.text = text.substr(0, length);
   line = text.substr(length);
   return stamp;
 }
 
-// The UTC time of a report of day/hour/minute issued near the stamp: the
-// stamp's month, or the one before or after when the day is nearer there (a
-// report of the 31st stamped on the 1st).
-std::optional<std::chrono::sys_time<std::chrono::minutes>> NearStamp(const Stamp& stamp, const MetarReport& r) {
+// The time the stamp names, or nothing when it names none (20220229, a
+// month 13, an hour 24).
+std::optional<std::chrono::sys_time<std::chrono::minutes>> StampTime(const Stamp& stamp) {
+  if (stamp.hour > 23 || stamp.minute > 59) return std::nullopt;
+  return UtcTime(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute);
+}
+
+// The UTC time of a report under its stamp: the report's day-time group on
+// the stamp's day, or on the day before when the report came up to an hour
+// before a stamp just after midnight (a report of 23:56 on the 31st filed
+// under 00:00 of the 1st). Nothing, with `why`, when the stamp is not a date
+// or is of another day.
+std::optional<std::chrono::sys_time<std::chrono::minutes>> UnderStamp(const Stamp& stamp, const MetarReport& r,
+                                                                      std::string& why) {
   using namespace std::chrono;
-  year_month anchor{year{stamp.year}, month{static_cast<unsigned>(stamp.month)}};
-  int stamp_day = stamp.day >= 1 && stamp.day <= 31 ? stamp.day : 15;
-  sys_days reference = sys_days{anchor / day{1}} + days{stamp_day - 1};
-  std::optional<sys_time<minutes>> best;
-  long best_distance = 0;
-  for (int shift = -1; shift <= 1; ++shift) {
-    year_month ym = anchor + months{shift};
-    auto t = UtcTime(static_cast<int>(ym.year()), static_cast<int>(static_cast<unsigned>(ym.month())), r.day, r.hour,
-                     r.minute);
-    if (!t) continue;
-    long distance = std::labs(static_cast<long>((floor<days>(*t) - reference).count()));
-    if (!best || distance < best_distance) {
-      best = t;
-      best_distance = distance;
-    }
+  const std::optional<sys_time<minutes>> stamped = StampTime(stamp);
+  const std::string where = stamp.line > 0 ? " (line " + std::to_string(stamp.line) + ")" : std::string();
+  if (!stamped) {
+    why = "the date stamp " + std::string(stamp.text) + where + " is not a date and time";
+    return std::nullopt;
   }
-  return best;
+  const sys_days day = floor<days>(*stamped);
+  for (sys_days candidate : {day, day - days{1}}) {
+    const year_month_day ymd{candidate};
+    if (static_cast<int>(static_cast<unsigned>(ymd.day())) != r.day) continue;
+    const sys_time<minutes> t = candidate + hours{r.hour} + minutes{r.minute};
+    if (candidate == day || *stamped - t <= hours{1}) return t;
+  }
+  why = "the date stamp " + std::string(stamp.text) + where + " is of day " + std::to_string(stamp.day) +
+        ", the report's time group of day " + std::to_string(r.day);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -109,6 +124,7 @@ void ReadMetar(std::string_view text, const std::string& name, const ReadOptions
     std::optional<Stamp> stamp = TakeStamp(rest);
     if (stamp && IsBlank(rest)) {
       pending = stamp;
+      pending->line = number;
       continue;
     }
     if (!stamp) stamp = pending;
@@ -121,7 +137,11 @@ void ReadMetar(std::string_view text, const std::string& name, const ReadOptions
     if (report.nil) continue;  // NIL: the station sent no report
     std::optional<std::chrono::sys_time<std::chrono::minutes>> utc;
     if (stamp) {
-      utc = NearStamp(*stamp, report);
+      utc = UnderStamp(*stamp, report, why);
+      if (!utc) {
+        SkipMalformed("METAR line", why, name, number, diagnostics, read);
+        continue;
+      }
     } else if (options.year && options.month) {
       if (last_day > 0 && report.day + 15 < last_day) {
         if (++undated_month > 12) {

@@ -60,6 +60,44 @@ TEST(MetarReader, StampedLines) {
   EXPECT_EQ(r.Line(11)->utc, Utc(2024, 1, 31, 23, 56));
 }
 
+// A date stamp must be a date, and of the report's own day (or the day
+// before, for a report filed under the first minutes after midnight); else
+// the line is malformed, warned with its line, and nothing of it is kept.
+TEST(MetarReader, DateStampsAreCheckedAgainstTheReportsDay) {
+  struct Row {
+    const char* text;
+    std::optional<std::chrono::sys_time<std::chrono::minutes>> utc;  // nothing: malformed
+    const char* why;
+  };
+  const std::string report = " 18005KT 10SM CLR 03/M02 A3001\n";
+  const Row rows[] = {
+      {"202202291653 KDSM 101653Z", std::nullopt, "the date stamp 202202291653 is not a date and time"},
+      {"202203101653 KDSM 091653Z", std::nullopt, "the date stamp 202203101653 is of day 10, the report's time group of day 9"},
+      {"2024-13-01 00:00 KDSM 010000Z", std::nullopt, "the date stamp 2024-13-01 00:00 is not a date and time"},
+      {"202401012400 KDSM 010000Z", std::nullopt, "not a date and time"},
+      {"202401311200 KDSM 312356Z", Utc(2024, 1, 31, 23, 56), ""},
+      {"202402010000 KDSM 312356Z", Utc(2024, 1, 31, 23, 56), ""},
+      {"202403010030 KDSM 292356Z", Utc(2024, 2, 29, 23, 56), ""},
+      {"202403010200 KDSM 292356Z", std::nullopt, "is of day 1, the report's time group of day 29"},
+      {"2024-03-01 00:54\nKDSM 020054Z", std::nullopt, "the date stamp 2024-03-01 00:54 (line 1) is of day 1"},
+  };
+  for (const Row& row : rows) {
+    Read r = ReadText(std::string(row.text) + report, {.format = sources::Format::kMetar, .year = {}, .month = {}});
+    if (row.utc) {
+      ASSERT_EQ(r.read.observations.size(), 1u) << row.text << ": " << r.read.error;
+      EXPECT_EQ(r.read.observations[0].utc, *row.utc) << row.text;
+      EXPECT_EQ(r.read.malformed, 0u) << row.text;
+      continue;
+    }
+    EXPECT_TRUE(r.read.observations.empty()) << row.text;
+    EXPECT_EQ(r.read.malformed, 1u) << row.text;
+    ASSERT_EQ(r.WarningLines().size(), 1u) << row.text;
+    EXPECT_EQ(r.WarningLines()[0], std::string(row.text).find('\n') == std::string::npos ? 1u : 2u) << row.text;
+    EXPECT_NE(r.diagnostics.messages()[0].text.find(row.why), std::string::npos)
+        << row.text << ": " << r.diagnostics.messages()[0].text;
+  }
+}
+
 TEST(MetarReader, LinesWithoutStampNeedTheYearAndMonth) {
   Read without = ReadFile(Fixture("metar-kdsm-nostamp.txt"));
   EXPECT_FALSE(without.read.error.empty());
