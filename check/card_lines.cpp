@@ -7,6 +7,9 @@
 #include <string>
 
 #include "check/detail.h"
+#include <fmt/format.h>
+
+#include "common/card_columns.h"
 #include "common/fields.h"
 #include "common/io_error.h"
 #include "hourprep/solar_geometry.h"
@@ -17,17 +20,21 @@ namespace check::detail {
 
 namespace {
 
+using common::kCardCeiling;
+using common::kCardDay;
+using common::kCardHour;
+using common::kCardMonth;
+using common::kCardOpaqueCover;
+using common::kCardStation;
+using common::kCardTemperature;
+using common::kCardTotalCover;
+using common::kCardWindDirection;
+using common::kCardWindSpeed;
+using common::kCardYear;
 using metcore::Location;
 using metcore::Origin;
 
 constexpr std::string_view kCoverCharacters = "0123456789-";
-
-std::string_view Stripped(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 // Blanks, then at least one digit (after a minus sign where `signed_field`).
 // Returns the 0-based offset of the first character that breaks the form,
@@ -46,10 +53,8 @@ std::size_t BadDigit(std::string_view field, bool signed_field) {
 
 // Blank, or the same form as BadDigit's.
 std::size_t BadOptionalDigit(std::string_view field, bool signed_field) {
-  return IsBlank(field) ? std::string_view::npos : BadDigit(field, signed_field);
+  return common::IsBlank(field) ? std::string_view::npos : BadDigit(field, signed_field);
 }
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string TwoDigits(int value) {
   char text[16];
@@ -58,19 +63,23 @@ std::string TwoDigits(int value) {
 }
 
 struct NumericColumns {
-  std::size_t first;
-  std::size_t width;
+  common::CardColumns columns;
   const char* name;
   bool optional;  // blank allowed (a missing value)
   bool signed_field;
 };
 
 constexpr NumericColumns kNumericColumns[] = {
-    {1, 5, "station", false, false},       {6, 2, "year", false, false},
-    {8, 2, "month", false, false},         {10, 2, "day", false, false},
-    {12, 2, "hour", false, false},         {39, 2, "wind direction", true, false},
-    {41, 2, "wind speed", true, false},    {47, 3, "temperature", true, true},
+    {kCardStation, "station", false, false},      {kCardYear, "year", false, false},
+    {kCardMonth, "month", false, false},          {kCardDay, "day", false, false},
+    {kCardHour, "hour", false, false},            {kCardWindDirection, "wind direction", true, false},
+    {kCardWindSpeed, "wind speed", true, false},  {kCardTemperature, "temperature", true, true},
 };
+
+// A field's columns of a line that has them all.
+std::string_view Columns(std::string_view text, common::CardColumns field) {
+  return text.substr(field.offset(), field.width);
+}
 
 // The offset of the first byte that is not printable ASCII (0x20 to 0x7E),
 // or the size of `text`. Eight bytes at a time: a word has such a byte when
@@ -155,8 +164,6 @@ CardText TemperatureText(const char* text) {
 
 }  // namespace
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   // As hourprep's reader does, a line ends at its first CR.
@@ -222,32 +229,31 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
   for (const NumericColumns& field : kNumericColumns) {
     if (!card.fault.empty()) break;
     // The line has its 79 or 80 columns here.
-    const std::string_view columns = text.substr(field.first - 1, field.width);
+    const std::size_t first = field.columns.first;
+    const std::string_view columns = Columns(text, field.columns);
     const std::size_t bad = field.optional ? BadOptionalDigit(columns, field.signed_field)
                                            : BadDigit(columns, field.signed_field);
     if (bad == std::string_view::npos) continue;
-    const std::string range = std::to_string(field.first) + "-" + std::to_string(field.first + field.width - 1);
-    if (IsBlank(columns)) {
-      fail("digits", field.first,
-           std::string("the ") + field.name + " (columns " + range + ") is blank; every card image has it");
-    } else if (field.first == 41 && std::string_view("}JKLMNOPQR").find(columns[0]) != std::string_view::npos) {
-      fail("digits", field.first,
-           "wind speed " + Quoted(columns) +
-               " is 100 knots or more written with an overpunch; hourprep reads only two plain digits and "
-               "stops with a conversion error here");
+    const std::string range = fmt::format("{}-{}", first, field.columns.last());
+    if (common::IsBlank(columns)) {
+      fail("digits", first, fmt::format("the {} (columns {}) is blank; every card image has it", field.name, range));
+    } else if (first == kCardWindSpeed.first && std::string_view("}JKLMNOPQR").find(columns[0]) != std::string_view::npos) {
+      fail("digits", first,
+           fmt::format("wind speed '{}' is 100 knots or more written with an overpunch; hourprep reads only two "
+                       "plain digits and stops with a conversion error here",
+                       columns));
     } else {
-      fail("digits", field.first + bad,
-           std::string("the ") + field.name + " (columns " + range + ") holds " + Quoted(columns) +
-               ", not a whole number in its columns" +
-               (card.convertible ? "" : "; hourprep stops here with a conversion error"));
+      fail("digits", first + bad,
+           fmt::format("the {} (columns {}) holds '{}', not a whole number in its columns{}", field.name, range,
+                       columns, card.convertible ? "" : "; hourprep stops here with a conversion error"));
     }
   }
+
   if (card.fault.empty() && !card.convertible) {
     fail("digits", 1, "hourprep cannot convert a field of this line and would stop with a conversion error");
   }
   if (card.fault.empty()) {
-    Calendar calendar;
-    calendar.days = card.record.year % 4 == 0 ? 366 : 365;
+    const Calendar calendar = Calendar::OfYear(card.record.year);
     const hourprep::SurfaceRecord& record = card.record;
     if (record.month < 1 || record.month > 12) {
       fail("date", 8, "month " + std::to_string(record.month) + " is outside 1 to 12");
@@ -268,49 +274,48 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
   // The observed values, with their origins.
   auto warn = [&](HourField field, std::size_t column, std::string what) {
     card.origins[field] = Origin::kRange;
-    reporter.Warning(std::string("values out of range (") + std::string(metcore::kHourFields[field]) + ")",
+    reporter.Warning(fmt::format("values out of range ({})", metcore::kHourFields[field]),
                      Location{file, number, column}, std::move(what));
   };
   const hourprep::SurfaceRecord& record = card.record;
-  const std::string_view ceiling = text.substr(13, 3);
-  card.values[kCeiling] = CardText(Stripped(ceiling));
-  if (IsBlank(ceiling)) {
+  const std::string_view ceiling = Columns(text, kCardCeiling);
+  card.values[kCeiling] = CardText(metcore::Trim(ceiling));
+  if (common::IsBlank(ceiling)) {
     card.origins[kCeiling] = Origin::kBlank;
   } else if (ceiling[0] == '-' || ceiling.find_first_not_of("0123456789") == std::string_view::npos) {
     card.origins[kCeiling] = Origin::kObserved;
   } else {
-    warn(kCeiling, 14,
-         "ceiling " + Quoted(ceiling) + " is not three digits or '---'; hourprep reads it as " +
-             std::to_string(hourprep::DecodeCeiling(record.ceiling)) + " hundreds of feet");
+    warn(kCeiling, kCardCeiling.first,
+         fmt::format("ceiling '{}' is not three digits or '---'; hourprep reads it as {} hundreds of feet", ceiling,
+                     hourprep::DecodeCeiling(record.ceiling)));
   }
 
-  const std::string_view direction = text.substr(38, 2);
-  card.values[kWindDirection] = CardText(Stripped(direction));
-  if (IsBlank(direction)) {
+  const std::string_view direction = Columns(text, kCardWindDirection);
+  card.values[kWindDirection] = CardText(metcore::Trim(direction));
+  if (common::IsBlank(direction)) {
     card.origins[kWindDirection] = Origin::kBlank;
   } else if (record.wind_direction <= 36) {
     card.origins[kWindDirection] = Origin::kObserved;
   } else {
-    warn(kWindDirection, 39,
-         "wind direction " + std::to_string(record.wind_direction) +
-             " is outside 00 to 36 tens of degrees; hourprep takes it as " +
-             std::to_string(record.wind_direction * 10) + " degrees");
+    warn(kWindDirection, kCardWindDirection.first,
+         fmt::format("wind direction {} is outside 00 to 36 tens of degrees; hourprep takes it as {} degrees",
+                     record.wind_direction, record.wind_direction * 10));
   }
 
-  const std::string_view speed = text.substr(40, 2);
-  card.values[kWindSpeed] = CardText(Stripped(speed));
-  card.origins[kWindSpeed] = IsBlank(speed) ? Origin::kBlank : Origin::kObserved;
+  const std::string_view speed = Columns(text, kCardWindSpeed);
+  card.values[kWindSpeed] = CardText(metcore::Trim(speed));
+  card.origins[kWindSpeed] = common::IsBlank(speed) ? Origin::kBlank : Origin::kObserved;
 
-  const std::string_view temperature = text.substr(46, 3);
-  card.values[kTemperature] = CardText(Stripped(temperature));
-  if (IsBlank(temperature)) {
+  const std::string_view temperature = Columns(text, kCardTemperature);
+  card.values[kTemperature] = CardText(metcore::Trim(temperature));
+  if (common::IsBlank(temperature)) {
     card.origins[kTemperature] = Origin::kBlank;
   } else if (record.temperature >= -80 && record.temperature <= 140) {
     card.origins[kTemperature] = Origin::kObserved;
   } else {
-    warn(kTemperature, 47,
-         "temperature " + std::to_string(record.temperature) +
-             " degrees Fahrenheit is outside -80 to 140; check the sign and the columns 47-49");
+    warn(kTemperature, kCardTemperature.first,
+         fmt::format("temperature {} degrees Fahrenheit is outside -80 to 140; check the sign and the columns {}-{}",
+                     record.temperature, kCardTemperature.first, kCardTemperature.last()));
   }
 
   auto cover = [&](HourField field, std::size_t column, const char* name) {
@@ -322,13 +327,12 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
       card.origins[field] = Origin::kObserved;
     } else {
       warn(field, column,
-           std::string(name) + " " + Quoted(std::string(1, c)) +
-               " is not 0 to 9 tenths or '-' (ten tenths)" +
-               (field == kOpaqueCover ? "; hourprep takes 10 tenths" : ""));
+           fmt::format("{} '{}' is not 0 to 9 tenths or '-' (ten tenths){}", name, c,
+                       field == kOpaqueCover ? "; hourprep takes 10 tenths" : ""));
     }
   };
-  cover(kTotalCover, 56, "total cover");
-  cover(kOpaqueCover, 79, "opaque cover");
+  cover(kTotalCover, kCardTotalCover.first, "total cover");
+  cover(kOpaqueCover, kCardOpaqueCover.first, "opaque cover");
   return card;
 }
 
@@ -337,27 +341,26 @@ bool ReadUsualCardLine(std::size_t number, std::string_view text, CardLine& card
   const char* columns = text.data();
   if (HasCommaOrUnprintable(columns, text.size())) return false;
 
+  // The card as hourprep's decoder takes it, or with its station and date
+  // not zero-filled or a temperature below zero.
   hourprep::SurfaceRecord& record = card.record;
-  if (common::EightDigits(columns) && common::EightDigits(columns + 5)) {
-    common::TakeStationAndDate(columns, record);
-  } else if (!TakeDigits<5>(columns, record.station) || !TakeDigits<2>(columns + 5, record.year) ||
-             !TakeDigits<2>(columns + 7, record.month) || !TakeDigits<2>(columns + 9, record.day) ||
-             !TakeDigits<2>(columns + 11, record.hour)) {
-    return false;
+  if (!hourprep::card_detail::DecodeUsualCard(columns, record)) {
+    if (!TakeDigits<5>(columns + kCardStation.offset(), record.station) ||
+        !TakeDigits<2>(columns + kCardYear.offset(), record.year) ||
+        !TakeDigits<2>(columns + kCardMonth.offset(), record.month) ||
+        !TakeDigits<2>(columns + kCardDay.offset(), record.day) ||
+        !TakeDigits<2>(columns + kCardHour.offset(), record.hour) ||
+        !common::ParseBlankLedColumns<2>(columns + kCardWindDirection.offset(), record.wind_direction) ||
+        !common::ParseBlankLedColumns<2>(columns + kCardWindSpeed.offset(), record.wind_speed) ||
+        !TakeTemperature(columns + kCardTemperature.offset(), record.temperature))
+      return false;
+    hourprep::card_detail::TakeCharacterFields(columns, record);
   }
-  if (!common::ParseBlankLedColumns<2>(columns + 38, record.wind_direction) ||
-      !common::ParseBlankLedColumns<2>(columns + 40, record.wind_speed) ||
-      !TakeTemperature(columns + 46, record.temperature))
-    return false;
   if (record.month < 1 || record.month > 12 || record.hour > 23) return false;
-  Calendar calendar;
-  calendar.days = record.year % 4 == 0 ? 366 : 365;
-  if (record.day < 1 || record.day > calendar.DaysInMonth(record.month)) return false;
-  record.ceiling = {columns[13], columns[14], columns[15]};
-  record.cloud_cover = columns[78];
+  if (!common::IsDayOfMonth(record.month, record.day, common::IsLeapYear(record.year))) return false;
 
   // The observed values: only those in range make a usual line.
-  const char* ceiling = columns + 13;
+  const char* ceiling = columns + kCardCeiling.offset();
   if (ceiling[0] == '-') {
     // "-" and what follows it, trailing blanks stripped.
     card.values[kCeiling] = CardText::Prefix(ceiling, ceiling[2] != ' ' ? 3 : ceiling[1] != ' ' ? 2 : 1);
@@ -373,38 +376,40 @@ bool ReadUsualCardLine(std::size_t number, std::string_view text, CardLine& card
   }
 
   // A numeric field in its form is blank only when its last column is.
-  if (columns[39] == ' ') {
+  const char* direction = columns + kCardWindDirection.offset();
+  if (direction[1] == ' ') {
     card.values[kWindDirection] = CardText();
     card.origins[kWindDirection] = Origin::kBlank;
   } else if (record.wind_direction <= 36) {
-    card.values[kWindDirection] =
-        columns[38] == ' ' ? CardText::Prefix(columns + 39, 1) : CardText::Prefix(columns + 38, 2);
+    card.values[kWindDirection] = direction[0] == ' ' ? CardText::Prefix(direction + 1, 1) : CardText::Prefix(direction, 2);
     card.origins[kWindDirection] = Origin::kObserved;
   } else {
     return false;
   }
 
-  if (columns[41] == ' ') {
+  const char* speed = columns + kCardWindSpeed.offset();
+  if (speed[1] == ' ') {
     card.values[kWindSpeed] = CardText();
     card.origins[kWindSpeed] = Origin::kBlank;
   } else {
-    card.values[kWindSpeed] =
-        columns[40] == ' ' ? CardText::Prefix(columns + 41, 1) : CardText::Prefix(columns + 40, 2);
+    card.values[kWindSpeed] = speed[0] == ' ' ? CardText::Prefix(speed + 1, 1) : CardText::Prefix(speed, 2);
     card.origins[kWindSpeed] = Origin::kObserved;
   }
 
-  if (columns[48] == ' ') {
+  const char* temperature = columns + kCardTemperature.offset();
+  if (temperature[2] == ' ') {
     card.values[kTemperature] = CardText();
     card.origins[kTemperature] = Origin::kBlank;
   } else if (record.temperature >= -80 && record.temperature <= 140) {
-    card.values[kTemperature] = TemperatureText(columns + 46);
+    card.values[kTemperature] = TemperatureText(temperature);
     card.origins[kTemperature] = Origin::kObserved;
   } else {
     return false;
   }
 
   // The cloud covers: blank, "0" to "9" or "-".
-  for (const auto& [field, column] : {std::pair{kTotalCover, 55}, std::pair{kOpaqueCover, 78}}) {
+  for (const auto& [field, column] :
+       {std::pair{kTotalCover, kCardTotalCover.offset()}, std::pair{kOpaqueCover, kCardOpaqueCover.offset()}}) {
     const char c = columns[column];
     if (c == ' ') {
       card.values[field] = CardText();
@@ -467,7 +472,7 @@ std::vector<CardLine> ReadCardLines(std::string_view text, const std::string& fi
 HourprepWalk WalkHourprep(const std::vector<CardLine>& lines, const Calendar& calendar, const std::string& file,
                           Reporter& reporter) {
   HourprepWalk walk;
-  const int leap_column = calendar.days == 366 ? 2 : 1;
+  const int leap_column = hourprep::LeapColumn(calendar.days);
   auto where = [&](std::size_t index) { return Location{file, index + 1, 0}; };
   std::function<void()> flush_pending;
   auto stop = [&](std::size_t index, std::string what, int days_written) {

@@ -135,13 +135,13 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
                                 result.mixing.station, result.station, cards));
     }
     if (result.two_digit_year != result.mixing.year) {
-      const bool card_leap = result.two_digit_year % 4 == 0;
-      const bool mixing_leap = result.mixing.year % 4 == 0;
+      const bool card_leap = common::IsLeapYear(result.two_digit_year);
+      const bool mixing_leap = common::IsLeapYear(result.mixing.year);
       std::string what = "year " + TwoDigits(result.mixing.year) + " where the card file " + cards +
                          " has year " + TwoDigits(result.two_digit_year);
       if (card_leap != mixing_leap) {
-        what += std::string(": hourprep takes ") + (mixing_leap ? "366" : "365") +
-                " days from the mixing-height year, the card year has " + (card_leap ? "366" : "365");
+        what += fmt::format(": hourprep takes {} days from the mixing-height year, the card year has {}",
+                            common::DaysInYear(result.mixing.year), common::DaysInYear(result.two_digit_year));
       }
       reporter.Error("agreement", Location{result.mixing_file, 1, 6},
                      what + "; give both files of the same year");

@@ -10,6 +10,7 @@
 
 #include "check/check.h"
 #include "check/reporter.h"
+#include "common/calendar.h"
 #include "hourprep/surface_record.h"
 
 namespace check::detail {
@@ -22,21 +23,17 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 struct Calendar {
   int year = 0;  // four digits
   int days = 365;
+  // The year of a two-digit year as the files hold it.
+  static Calendar OfYear(int two_digit_year) {
+    return {FourDigitYear(two_digit_year), common::DaysInYear(two_digit_year)};
+  }
+  bool leap() const { return days == 366; }
   // "YYYY-MM-DD" of day `day_of_year` (1-based; 0 is 31 December of the
   // year before, days + 1 is 1 January of the next).
   std::string Date(int day_of_year) const;
-  int Month(int day_of_year) const;         // 1..12 within the year
-  int DayOfYear(int month, int day) const {  // 0 when no such date
-    // Days of the year before the first of each month, in a year of 365.
-    static constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(month)) return 0;
-    return kBefore[month - 1] + day + (month > 2 && days == 366 ? 1 : 0);
-  }
-  int DaysInMonth(int month) const {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 0;
-    return month == 2 && days == 366 ? 29 : kDays[month - 1];
-  }
+  int Month(int day_of_year) const;  // 1..12 within the year
+  int DayOfYear(int month, int day) const { return common::DayOfYear(month, day, leap()); }  // 0: no such date
+  int DaysInMonth(int month) const { return common::DaysInMonth(month, leap()); }
 };
 
 // One line of the card file as the check reads it.
@@ -106,8 +103,5 @@ bool ReadOriginsLedger(std::string_view name, std::string_view text, const Calen
 // Whether the ledger's values are the card line's; else `field` is the
 // first that differs.
 bool SameCardValues(const LedgerLine& ledger, const CardLine& card, std::size_t& field);
-
-// Whether a text holds only blanks.
-bool IsBlank(std::string_view text);
 
 }  // namespace check::detail

@@ -94,8 +94,7 @@ struct HeaderField {
 void CheckMixingFile(const std::vector<std::string_view>& lines, const std::string& file, int fallback_year,
                      MixingSummary& summary, Calendar& calendar, metcore::Completeness& completeness,
                      Reporter& reporter) {
-  calendar.year = FourDigitYear(fallback_year);
-  calendar.days = fallback_year % 4 == 0 ? 366 : 365;
+  calendar = Calendar::OfYear(fallback_year);
   if (lines.empty()) {
     reporter.Error("mixing-height header", Location{file, 0, 0},
                    "the mixing-height file is empty; it needs a header line, then one line for the day before, "
@@ -176,8 +175,7 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
   if (Columns(header, 6, 2).find_first_not_of(' ') != std::string::npos &&
       BadNumber(Columns(header, 6, 2), false) == std::string_view::npos) {
     const int year = common::ParseIntegerField(Columns(header, 6, 2));
-    calendar.year = FourDigitYear(year);
-    calendar.days = year % 4 == 0 ? 366 : 365;
+    calendar = Calendar::OfYear(year);
     summary.year = year;
   }
   const int year = summary.year != 0 || readable ? summary.year : fallback_year;
@@ -204,7 +202,7 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
     // latitudes need the days worked through.
     const hourprep::StationTerms station =
         hourprep::SetUpStation(summary.latitude, summary.longitude, summary.zone);
-    const int leap_column = calendar.days == 366 ? 2 : 1;
+    const int leap_column = hourprep::LeapColumn(calendar.days);
     int failing = 0;
     int first_failing = 0;
     const bool rises_every_day = std::fabs(summary.latitude) <= 60.0f;
@@ -241,7 +239,7 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
     const std::string_view text = lines[k];
     const std::size_t number = k + 1;
     // hourprep reads no line after the day after the year (said below).
-    if (k - 1 >= needed && (!summary.dated || IsBlank(text))) continue;
+    if (k - 1 >= needed && (!summary.dated || common::IsBlank(text))) continue;
     auto error = [&](std::string_view kind, std::size_t column, std::string what) {
       reporter.Error(kind, Location{file, number, column}, std::move(what));
     };

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/card_columns.h"
 #include "common/fields.h"
 
 namespace hourprep {
@@ -51,7 +52,15 @@ struct CardMemory {
 namespace card_detail {
 
 // Columns up to the cloud cover's, the last one read.
-inline constexpr std::size_t kCardColumns = 79;
+inline constexpr std::size_t kCardColumns = common::kCardColumnsRead;
+
+// Where the fields read from the card stand in it.
+inline constexpr std::size_t kWindAt = common::kCardWindDirection.offset();
+inline constexpr std::size_t kSpeedAt = common::kCardWindSpeed.offset();
+inline constexpr std::size_t kTemperatureAt = common::kCardTemperature.offset();
+inline constexpr std::size_t kCeilingAt = common::kCardCeiling.offset();
+inline constexpr std::size_t kCoverAt = common::kCardOpaqueCover.offset();
+static_assert(kSpeedAt == kWindAt + 2, "the wind direction and speed are read from one word");
 
 // The two fields of two columns at `text` when all four columns are digits
 // (the wind direction and speed as unpakr writes them), from one load.
@@ -89,19 +98,19 @@ inline std::uint32_t Pair(const char* text) {
 // answer is false.
 [[gnu::always_inline]] inline bool DecodeWindAndTemperature(const char* card, std::int32_t& wind_direction,
                                                             std::int32_t& wind_speed, std::int32_t& temperature) {
-  if (!TwoDigitPairs(card + 38, wind_direction, wind_speed) &&
-      (!common::ParseBlankLedColumns<2>(card + 38, wind_direction) ||
-       !common::ParseBlankLedColumns<2>(card + 40, wind_speed)))
+  if (!TwoDigitPairs(card + kWindAt, wind_direction, wind_speed) &&
+      (!common::ParseBlankLedColumns<2>(card + kWindAt, wind_direction) ||
+       !common::ParseBlankLedColumns<2>(card + kSpeedAt, wind_speed)))
     return false;
   // The usual temperature: a blank, then two digits.
-  if (card[46] == ' ' && TwoDigits(Pair(card + 47), temperature)) return true;
-  return common::ParseBlankLedColumns<3>(card + 46, temperature);
+  if (card[kTemperatureAt] == ' ' && TwoDigits(Pair(card + kTemperatureAt + 1), temperature)) return true;
+  return common::ParseBlankLedColumns<3>(card + kTemperatureAt, temperature);
 }
 
 // The character fields from the ceiling's columns on.
 inline void TakeCharacterFields(const char* card, SurfaceRecord& record) {
-  record.ceiling = {card[13], card[14], card[15]};
-  record.cloud_cover = card[78];
+  record.ceiling = {card[kCeilingAt], card[kCeilingAt + 1], card[kCeilingAt + 2]};
+  record.cloud_cover = card[kCoverAt];
 }
 
 // The card as unpakr writes it: the station and date fields zero-filled,

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/calendar.h"
 #include "common/layout.h"
 #include "hourprep/mixing_height_file.h"
 #include "hourprep/random_digits.h"
@@ -237,9 +238,9 @@ void StartUp(common::Runtime& runtime, RunState& state) {
 
   MixingHeightHeader header;
   ReadMixingHeightHeader(runtime, kMixingHeightUnit, header);
-  state.days_in_year = header.year % 4 == 0 ? 366 : 365;
+  state.days_in_year = common::DaysInYear(header.year);
   state.station = SetUpStation(header.latitude, header.longitude, header.zone);
-  state.leap_column = state.days_in_year == 366 ? 2 : 1;
+  state.leap_column = LeapColumn(state.days_in_year);
   WriteStationHeader(runtime, state, header);
 
   state.wind.last_wind_direction = opening.wind_direction;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/calendar.h"
 #include "common/io_error.h"
 
 namespace hourprep {
@@ -30,11 +31,6 @@ constexpr float kDegreesPerHour = 15.0f;
 constexpr float kTwo = 2.0f;
 constexpr float kOne = 1.0f;
 
-constexpr std::array<std::array<int, 12>, 2> kDaysBeforeMonth = {{
-    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
-    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335},
-}};
-
 double D(float value) { return static_cast<double>(value); }
 
 }  // namespace
@@ -50,7 +46,7 @@ StationTerms SetUpStation(float latitude, float longitude, float zone) {
 }
 
 float JulianDay(int month, int day_of_month, int leap_column) {
-  const auto& column = kDaysBeforeMonth[leap_column == 2 ? 1 : 0];
+  const auto& column = common::kDaysBeforeMonth[leap_column == 2 ? 1 : 0];
   const std::int64_t days_before =
       (month >= 1 && month <= 12) ? column[static_cast<std::size_t>(month - 1)] : 0;
   // The sum is taken in 64 bits so that no day number can overflow it.

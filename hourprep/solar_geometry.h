@@ -36,6 +36,10 @@ struct DayTerms {
 // zone (hours behind universal time, west positive).
 StationTerms SetUpStation(float latitude, float longitude, float zone);
 
+// The cumulative-day table's column of a year of `days_in_year` days: 2 for
+// 366, 1 for any other.
+constexpr int LeapColumn(int days_in_year) { return days_in_year == 366 ? 2 : 1; }
+
 // Day of the year from the cumulative-day table: `leap_column` 2 selects the
 // 366-day column, any other value the 365-day column. A month outside 1..12
 // contributes 0 days.

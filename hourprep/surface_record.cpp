@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/card_columns.h"
 #include "common/fields.h"
 #include "common/io_error.h"
 
@@ -15,12 +16,19 @@ namespace {
 
 const common::Layout& CardLayout() {
   using namespace common;
+  constexpr auto width = [](CardColumns field) { return static_cast<int>(field.width); };
+  // The blank columns from the end of one field to the start of the next.
+  constexpr auto gap = [](CardColumns before, CardColumns after) {
+    return static_cast<int>(after.first - before.last() - 1);
+  };
   static const Layout layout = {
-      IntField(5), IntField(2), IntField(2), IntField(2), IntField(2),   // station, date, hour
-      CharField(1), CharField(1), CharField(1),                          // ceiling, 14-16
-      Skip(22), IntField(2), IntField(2),                                // wind direction, speed
-      Skip(4), IntField(3),                                              // temperature
-      Skip(29), CharField(1),                                            // cloud cover, 79
+      IntField(width(kCardStation)), IntField(width(kCardYear)), IntField(width(kCardMonth)),
+      IntField(width(kCardDay)), IntField(width(kCardHour)),
+      CharField(1), CharField(1), CharField(1),  // the ceiling, a column each
+      Skip(gap(kCardCeiling, kCardWindDirection)), IntField(width(kCardWindDirection)),
+      IntField(width(kCardWindSpeed)),
+      Skip(gap(kCardWindSpeed, kCardTemperature)), IntField(width(kCardTemperature)),
+      Skip(gap(kCardTemperature, kCardOpaqueCover)), CharField(width(kCardOpaqueCover)),
   };
   return layout;
 }
@@ -29,11 +37,11 @@ const common::Layout& CardLayout() {
 
 namespace {
 
-// The characters of columns [first, first + width) of `line`, counting
-// from 1; columns beyond the line end are cut off.
-std::string_view Columns(std::string_view line, std::size_t first, std::size_t width) {
-  if (first - 1 >= line.size()) return {};
-  return line.substr(first - 1, width);
+// The characters of a field's columns in `line`; columns beyond the line
+// end are cut off.
+std::string_view Columns(std::string_view line, common::CardColumns field) {
+  if (field.offset() >= line.size()) return {};
+  return line.substr(field.offset(), field.width);
 }
 
 char Column(std::string_view line, std::size_t column) { return column <= line.size() ? line[column - 1] : ' '; }
@@ -78,24 +86,25 @@ void ParseOtherSurfaceRecord(std::string_view line, bool comma, SurfaceRecord& r
     // stands.
     const char* card = line.data();
     common::ParseStationAndDate(card, read);
-    read.ceiling = {card[13], card[14], card[15]};
-    read.wind_direction = common::ParseIntegerColumns<2>(card + 38);
-    read.wind_speed = common::ParseIntegerColumns<2>(card + 40);
-    read.temperature = common::ParseIntegerColumns<3>(card + 46);
-    read.cloud_cover = card[78];
+    card_detail::TakeCharacterFields(card, read);
+    read.wind_direction = common::ParseIntegerColumns<2>(card + card_detail::kWindAt);
+    read.wind_speed = common::ParseIntegerColumns<2>(card + card_detail::kSpeedAt);
+    read.temperature = common::ParseIntegerColumns<3>(card + card_detail::kTemperatureAt);
   } else {
     // Subtle: without a comma every field stands in its own columns, so
     // taking them straight from the line reads exactly what the layout reads.
-    read.station = common::ParseIntegerFieldQuick(Columns(line, 1, 5));
-    read.year = common::ParseIntegerFieldQuick(Columns(line, 6, 2));
-    read.month = common::ParseIntegerFieldQuick(Columns(line, 8, 2));
-    read.day = common::ParseIntegerFieldQuick(Columns(line, 10, 2));
-    read.hour = common::ParseIntegerFieldQuick(Columns(line, 12, 2));
-    read.ceiling = {Column(line, 14), Column(line, 15), Column(line, 16)};
-    read.wind_direction = common::ParseIntegerFieldQuick(Columns(line, 39, 2));
-    read.wind_speed = common::ParseIntegerFieldQuick(Columns(line, 41, 2));
-    read.temperature = common::ParseIntegerFieldQuick(Columns(line, 47, 3));
-    read.cloud_cover = Column(line, 79);
+    using namespace common;
+    read.station = ParseIntegerFieldQuick(Columns(line, kCardStation));
+    read.year = ParseIntegerFieldQuick(Columns(line, kCardYear));
+    read.month = ParseIntegerFieldQuick(Columns(line, kCardMonth));
+    read.day = ParseIntegerFieldQuick(Columns(line, kCardDay));
+    read.hour = ParseIntegerFieldQuick(Columns(line, kCardHour));
+    const std::size_t ceiling = kCardCeiling.first;
+    read.ceiling = {Column(line, ceiling), Column(line, ceiling + 1), Column(line, ceiling + 2)};
+    read.wind_direction = ParseIntegerFieldQuick(Columns(line, kCardWindDirection));
+    read.wind_speed = ParseIntegerFieldQuick(Columns(line, kCardWindSpeed));
+    read.temperature = ParseIntegerFieldQuick(Columns(line, kCardTemperature));
+    read.cloud_cover = Column(line, kCardOpaqueCover.first);
   }
   record = read;
 }

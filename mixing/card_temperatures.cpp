@@ -4,6 +4,10 @@
 #include <charconv>
 #include <map>
 
+#include <fmt/format.h>
+
+#include "common/calendar.h"
+#include "common/card_columns.h"
 #include "mixing/text_lines.h"
 
 namespace mixing {
@@ -12,8 +16,8 @@ namespace {
 
 // A whole number in its columns, blanks around it allowed; `blank` is set
 // when the columns are all blank.
-std::optional<int> Field(std::string_view line, std::size_t first, std::size_t width, bool& blank) {
-  std::string_view field = Trim(Columns(line, first, width));
+std::optional<int> Field(std::string_view line, common::CardColumns columns, bool& blank) {
+  std::string_view field = Trim(Columns(line, columns.first, columns.width));
   blank = field.empty();
   if (blank) return std::nullopt;
   int value = 0;
@@ -40,19 +44,21 @@ CardTemperatures ReadCardTemperatures(std::string_view text, const std::string& 
     if (Trim(line).empty()) continue;
     bool blank = false;
     CardHour hour;
-    auto station = Field(line, 1, 5, blank);
-    auto year = Field(line, 6, 2, blank);
-    auto month = Field(line, 8, 2, blank);
-    auto day = Field(line, 10, 2, blank);
-    auto clock = Field(line, 12, 2, blank);
-    if (!station || !year || !month || !day || !clock || *month < 1 || *month > 12 || *day < 1 || *day > 31 ||
-        *clock < 0 || *clock > 23 || *year < 0) {
+    auto station = Field(line, common::kCardStation, blank);
+    auto year = Field(line, common::kCardYear, blank);
+    auto month = Field(line, common::kCardMonth, blank);
+    auto day = Field(line, common::kCardDay, blank);
+    auto clock = Field(line, common::kCardHour, blank);
+    if (!station || !year || !month || !day || !clock || *year < 0 ||
+        !common::IsDayOfMonth(*month, *day, common::IsLeapYear(*year)) || *clock < 0 || *clock > 23) {
       error(1, "card line without a station, date and hour in columns 1-13 (SSSSSYYMMDDHH); correct the card file");
       continue;
     }
-    auto temperature = Field(line, 47, 3, blank);
+    auto temperature = Field(line, common::kCardTemperature, blank);
     if (!temperature && !blank) {
-      error(47, "temperature in columns 47-49 is not whole degrees Fahrenheit; correct the card file");
+      error(common::kCardTemperature.first,
+            fmt::format("temperature in columns {}-{} is not whole degrees Fahrenheit; correct the card file",
+                        common::kCardTemperature.first, common::kCardTemperature.last()));
       continue;
     }
     if (cards.station < 0) cards.station = *station;

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/card_columns.h"
 #include "common/layout.h"
 
 namespace unpakr {
@@ -58,11 +59,7 @@ void ParseCompressedRecord(std::string_view line, CompressedRecord& record);
 void ParseCompressedRecord(std::string_view line, bool comma, CompressedRecord& record);
 
 // True when every character of the field is a blank.
-inline bool IsBlank(std::span<const char> field) {
-  for (char c : field)
-    if (c != ' ') return false;
-  return true;
-}
+using common::IsBlank;
 
 enum class Comparison { kLess, kEqual, kGreater };
 
