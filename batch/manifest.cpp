@@ -19,11 +19,7 @@ constexpr std::array<std::string_view, 11> kColumns{"id",     "year",  "zone",  
                                                     "cards",  "mixing", "sources", "soundings", "outputs"};
 enum Column { kId, kYear, kZone, kStation, kLat, kLon, kCards, kMixing, kSources, kSoundings, kOutputs };
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-  return text;
-}
+using metcore::Trim;
 
 bool ValidId(std::string_view id) {
   if (id.empty() || id.front() == '.' || IsBatchFileName(id)) return false;

@@ -16,6 +16,7 @@
 #include "metcore/dates.h"
 #include "metcore/ledger.h"
 #include "metcore/output_file.h"
+#include "metcore/zone.h"
 
 namespace cards {
 
@@ -248,19 +249,18 @@ std::optional<int> Zone(const CardsOptions& options, const std::vector<Observati
                       ExitCode::kRunTime);
     return std::nullopt;
   }
-  const double from_longitude = -*located->longitude / 15.0;
-  if (!options.zone) return static_cast<int>(std::lround(from_longitude));
+  // The reports' longitude counts east of Greenwich as positive.
+  const double west_longitude = -*located->longitude;
+  if (!options.zone) return static_cast<int>(std::lround(west_longitude / 15.0));
   const int zone = *options.zone;
-  const double apart = std::fabs(zone - from_longitude);
-  char text[200];
-  std::snprintf(text, sizeof text, "zone %d is %.1f hours from longitude %.3f (%.1f hours behind UT)", zone, apart,
-                *located->longitude, from_longitude);
-  const Location where{located->file, located->line, 0};
-  if (apart > 2.0) {
-    diagnostics.Error(where, std::string(text) + "; give the station's standard zone with --zone, or leave it out");
-    return std::nullopt;
+  if (auto fault = metcore::ZoneAgainstLongitude(zone, west_longitude)) {
+    const Location where{located->file, located->line, 0};
+    if (fault->severity == metcore::Severity::kError) {
+      diagnostics.Error(where, fault->what + "; give the station's standard zone with --zone, or leave it out");
+      return std::nullopt;
+    }
+    diagnostics.Warning(where, fault->what + "; check --zone (no daylight saving)");
   }
-  if (apart > 1.0) diagnostics.Warning(where, std::string(text) + "; check --zone (no daylight saving)");
   return zone;
 }
 

@@ -11,6 +11,7 @@
 #include "common/fields.h"
 #include "common/io_error.h"
 #include "hourprep/solar_geometry.h"
+#include "metcore/zone.h"
 
 namespace check::detail {
 
@@ -181,18 +182,12 @@ void CheckMixingFile(const std::vector<std::string_view>& lines, const std::stri
   const int year = summary.year != 0 || readable ? summary.year : fallback_year;
 
   if (readable) {
-    // Zone against longitude.
-    const double offset = static_cast<double>(summary.longitude) / 15.0;
-    const double apart = std::fabs(static_cast<double>(summary.zone) - offset);
-    if (apart > 1.0) {
-      std::string what = "zone " + Fixed(summary.zone, 0) + " and longitude " + Fixed(summary.longitude, 1) +
-                         " (longitude / 15 = " + Fixed(offset, 2) + ") are " + Fixed(apart, 1) +
-                         " hours apart; both count west of Greenwich as positive: a longitude east of "
-                         "Greenwich is negative, and the zone is the hours behind universal time";
-      if (apart > 2.0) {
-        header_error(19, std::move(what));
+    if (std::optional<metcore::ZoneFault> fault = metcore::ZoneAgainstLongitude(
+            static_cast<double>(summary.zone), static_cast<double>(summary.longitude))) {
+      if (fault->severity == metcore::Severity::kError) {
+        header_error(19, std::move(fault->what));
       } else {
-        reporter.Warning("zone and longitude", Location{file, 1, 29}, std::move(what));
+        reporter.Warning("zone and longitude", Location{file, 1, 29}, std::move(fault->what));
       }
     }
     // Sunrise on every day: where the sun does not rise or set, hourprep

@@ -14,6 +14,7 @@
 
 #include "metcore/input_file.h"
 #include "metcore/output_file.h"
+#include "metcore/zone.h"
 #include "mixing/holzworth.h"
 #include "mixing/mixing_file.h"
 #include "mixing/sounding_readers.h"
@@ -344,16 +345,12 @@ metcore::ExitCode RunMixing(const MixingOptions& options, std::ostream& out, std
   };
   if (!CheckOptions(options, diagnostics)) return finish(metcore::ExitCode::kRunTime);
 
-  double apart = std::fabs(options.zone - options.longitude / 15.0);
-  if (apart > 2.0) {
-    diagnostics.Error({}, fmt::format("--zone {} is {:.1f} hours from the longitude's {:.1f} (--lon / 15); "
-                                      "give the zone of the station's standard time, west positive",
-                                      options.zone, apart, options.longitude / 15.0));
-    return finish(metcore::ExitCode::kDataError);
-  }
-  if (apart > 1.0) {
-    diagnostics.Warning({}, fmt::format("--zone {} is {:.1f} hours from the longitude's {:.1f} (--lon / 15)",
-                                        options.zone, apart, options.longitude / 15.0));
+  if (auto fault = metcore::ZoneAgainstLongitude(options.zone, options.longitude)) {
+    if (fault->severity == metcore::Severity::kError) {
+      diagnostics.Error({}, fault->what + "; give the zone of the station's standard time with --zone");
+      return finish(metcore::ExitCode::kDataError);
+    }
+    diagnostics.Warning({}, fault->what + "; check --zone and --lon");
   }
 
   metcore::InputText card_text = metcore::ReadInputFile(options.cards, options.max_input_bytes);

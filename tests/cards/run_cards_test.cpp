@@ -354,7 +354,7 @@ TEST(CardsErrors, StationZoneMalformedLinesAndOptions) {
       {"no coordinates", Day("94846", false), nullptr, ExitCode::kRunTime, "give the zone with --zone H"},
       {"no coordinates, --zone", Day("94846", false), [](CardsOptions& o) { o.zone = 6; }, ExitCode::kIncomplete, ""},
       {"zone 8 at 87.9 W", Day("94846"), [](CardsOptions& o) { o.zone = 8; }, ExitCode::kDataError,
-       "zone 8 is 2.1 hours from longitude -87.900"},
+       "zone 8 is 2.1 hours from longitude 87.9"},
       {"zone 7 at 87.9 W", Day("94846"), [](CardsOptions& o) { o.zone = 7; }, ExitCode::kIncomplete,
        "warning: zone 7 is 1.1 hours"},
       {"1 malformed line in 49", Day("94846") + garbage, nullptr, ExitCode::kDataError,

@@ -148,7 +148,7 @@ TEST_F(SampleYear, FaultsGiveTheirExitCodeAndAMessageWithFileAndLine) {
       {"latitude with a comma", *cards_, with_header("1473589       42,7      73.8 5\r\n"), ExitCode::kDataError,
        "heights.mh:1:17:", "decimal comma"},
       {"east-positive longitude", *cards_, with_header("1473589       42.7     -73.8 5\r\n"),
-       ExitCode::kDataError, "heights.mh:1:19:", "9.9 hours apart"},
+       ExitCode::kDataError, "heights.mh:1:19:", "zone 5 is 9.9 hours from longitude -73.8"},
       {"mismatched years", *cards_, Join(other_year), ExitCode::kDataError, "heights.mh:1:6:",
        "year 88 where the card file"},
       {"duplicated hour", Join(duplicated), *mixing_, ExitCode::kDataError, "cards.cd144:101:8:",
@@ -194,7 +194,7 @@ TEST_F(SampleYear, HeaderFieldsOutOfRangeAndPolarLatitudes) {
       {"1473589       95.0      73.8 5\r\n", "latitude 95.0 is outside -90 to 90", ExitCode::kDataError},
       {"1473589       42.7     190.0 5\r\n", "longitude 190.0 is outside", ExitCode::kDataError},
       // 1.5 hours apart: a warning only.
-      {"1473589       42.7      97.5 5\r\n", "1.5 hours apart", ExitCode::kDone},
+      {"1473589       42.7      97.5 5\r\n", "zone 5 is 1.5 hours from longitude 97.5", ExitCode::kDone},
       {"1473589       42.7      73.8 x\r\n", "zone (columns 29-30)", ExitCode::kDataError},
   };
   for (const Case& c : cases) {

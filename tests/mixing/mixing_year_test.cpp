@@ -397,7 +397,7 @@ TEST(MixingCommandTest, Faults) {
     cases.push_back({std::move(name), o, code, std::move(message)});
   };
   with("zone far from the longitude", [](MixingOptions& o) { o.zone = 8; }, metcore::ExitCode::kDataError,
-       "error: --zone 8 is 2.9 hours from the longitude's 5.1");
+       "error: zone 8 is 2.9 hours from longitude");
   with("zone fraction", [](MixingOptions& o) { o.zone = 5.5; }, metcore::ExitCode::kRunTime, "--zone must be");
   with("no card file", [&](MixingOptions& o) { o.cards = dir.File("none.crd"); }, metcore::ExitCode::kRunTime,
        "none.crd: error: cannot read the card file");
