@@ -6,15 +6,19 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <optional>
 #include <ostream>
 
-#include "metcore/csv.h"
 #include "metcore/input_file.h"
 #include "metcore/ledger.h"
-#include "metcore/text_lines.h"
+#include "outputs/ledger_rows.h"
 #include "outputs/met_input.h"
+#include "outputs/report_sections.h"
 #include "outputs/rose.h"
 #include "outputs/star.h"
 #include "outputs/svg.h"
@@ -42,117 +46,14 @@ std::string Figure(std::string_view id, const std::string& drawing, std::string_
   return html;
 }
 
-std::optional<metcore::Field> LedgerField(std::string_view column) {
-  if (column == "temperature_origin") return metcore::Field::kTemperature;
-  if (column == "wind_speed_origin") return metcore::Field::kWindSpeed;
-  if (column == "wind_direction_origin") return metcore::Field::kWindDirection;
-  // The total cover is the one the rule judges, as metprep cards counts it.
-  if (column == "total_cover_origin") return metcore::Field::kCloudCover;
-  if (column == "ceiling_origin") return metcore::Field::kCeiling;
-  if (column == "morning_origin" || column == "afternoon_origin") return metcore::Field::kMixingHeight;
-  return std::nullopt;
-}
-
 }  // namespace
 
 void CountLedger(const std::string& text, const std::string& name, int year, metcore::Completeness& completeness,
                  metcore::Diagnostics& diagnostics) {
-  std::size_t line_number = 0;
-  std::size_t date_column = 0;
-  std::optional<std::size_t> hour_column;
-  std::size_t columns = 0;
-  std::size_t in_year = 0, outside = 0;
-  std::vector<std::pair<std::size_t, metcore::Field>> origins;
-  // Each row's fields are views into `text`; only a field that holds a
-  // quote is unquoted into a string of its own.
-  std::vector<std::string_view> fields;
-  auto value = [&](std::size_t column) { return metcore::CsvValue(fields[column]); };
-  auto unquoted = [&](std::size_t column) { return fields[column].find('"') == std::string_view::npos; };
-  auto digits = [](std::string_view field, std::size_t from, std::size_t count) {
-    int number = 0;
-    for (std::size_t i = from; i < from + count; ++i) number = number * 10 + (field[i] - '0');
-    return number;
-  };
-  metcore::LineCursor lines(text);
-  std::string_view line;
-  while (lines.Next(line, line_number)) {
-    if (line.empty()) continue;
-    metcore::SplitCsvViews(line, fields);  // a quote left open: its field runs to the line's end
-    if (line_number == 1) {
-      std::optional<std::size_t> date;
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string name_of_column = value(i);
-        if (!date && name_of_column == "date") date = i;
-        if (!hour_column && name_of_column == "hour") hour_column = i;
-        if (std::optional<metcore::Field> field = LedgerField(name_of_column)) origins.emplace_back(i, *field);
-      }
-      if (!date || origins.empty()) {
-        diagnostics.Error({name, 1, 0},
-                          "not a ledger: the header row needs a date column and origin columns such as "
-                          "temperature_origin; give the ledger that metprep cards or mixing wrote");
-        return;
-      }
-      date_column = *date;
-      columns = fields.size();
-      continue;
-    }
-    if (fields.size() != columns) {
-      diagnostics.Error({name, line_number, 0}, fmt::format("{} fields where the header has {}; the ledger is damaged",
-                                                            fields.size(), columns));
-      return;
-    }
-    std::string quoted_date;
-    std::string_view date = fields[date_column];
-    if (!unquoted(date_column)) date = quoted_date = value(date_column);
-    bool date_ok = date.size() == 10 && date[4] == '-' && date[7] == '-';
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) date_ok = date_ok && date[i] >= '0' && date[i] <= '9';
-    const int row_year = date_ok ? digits(date, 0, 4) : 0;
-    int month = date_ok ? digits(date, 5, 2) : 0;
-    const int day_of_month = date_ok ? digits(date, 8, 2) : 0;
-    if (month < 1 || month > 12 || day_of_month < 1 || day_of_month > 31) {
-      diagnostics.Error({name, line_number, 0},
-                        "the date \"" + std::string(date) + "\" is not YYYY-MM-DD; the ledger is damaged");
-      return;
-    }
-    if (hour_column) {
-      // An hour 00 line closes the day before, except the one that opens
-      // the year; the day before a month's first is in the month before.
-      const bool midnight =
-          unquoted(*hour_column) ? fields[*hour_column] == "00" : value(*hour_column) == "00";
-      const bool opening = row_year == year && month == 1 && day_of_month == 1;
-      const bool closing = row_year == year + 1 && month == 1 && day_of_month == 1 && midnight;
-      if (row_year != year && !closing) ++outside;
-      if (midnight && !opening && day_of_month == 1) month = month == 1 ? 12 : month - 1;
-    } else if (row_year != year) {
-      continue;  // the days before and after the year that the mixing-height file holds
-    }
-    ++in_year;
-    // A day of the mixing-height ledger counts when both of its heights do.
-    std::optional<metcore::Origin> mixing;
-    for (const auto& [column, field] : origins) {
-      std::optional<metcore::Origin> origin = metcore::OriginFromName(fields[column]);
-      if (!origin && !unquoted(column)) origin = metcore::OriginFromName(value(column));
-      if (!origin) {
-        diagnostics.Error({name, line_number, 0},
-                          "\"" + value(column) +
-                              "\" is not an origin; one of observed, interpolated, substituted, "
-                              "carried, rejected-qc, blank, range, absent, computed, "
-                              "no-crossing, no-sounding");
-        return;
-      }
-      if (field == metcore::Field::kMixingHeight) {
-        if (!mixing || !metcore::CountsTowardsCompleteness(*origin)) mixing = origin;
-      } else {
-        completeness.Count(field, (month - 1) / 3, *origin);
-      }
-    }
-    if (mixing) completeness.Count(metcore::Field::kMixingHeight, (month - 1) / 3, *mixing);
-  }
-  if (outside > 0 || (in_year == 0 && !origins.empty())) {
-    diagnostics.Warning({name, 0, 0}, fmt::format("{} rows dated outside {}, the met file's year; is this the ledger "
-                                                  "of the same station-year?",
-                                                  outside > 0 ? std::to_string(outside) : "all", year));
-  }
+  LedgerRows rows;
+  const std::size_t errors = diagnostics.errors();
+  ReadLedgerRows(text, name, year, rows, diagnostics);
+  if (diagnostics.errors() == errors) CountRows(rows, completeness);
 }
 
 YearSummary Summarise(const metfile::MetFile& met) {
@@ -437,11 +338,13 @@ std::string Percent(double fraction) { return fmt::format("{:.1f} %", 100 * frac
 
 std::string CompletenessTable(const ReportInputs& inputs, const YearSummary& summary) {
   std::string html =
-      "<table class=\"completeness\">\n<thead><tr><th></th><th>Jan–Mar</th><th>Apr–Jun</th>"
+      "<table class=\"completeness\" id=\"completeness\">\n<thead><tr><th></th><th>Jan–Mar</th><th>Apr–Jun</th>"
       "<th>Jul–Sep</th><th>Oct–Dec</th></tr></thead>\n<tbody>\n";
   auto cell = [&](double fraction, std::size_t total) {
-    if (total == 0) return std::string("<td class=\"short\">no data</td>");
-    return fmt::format("<td class=\"{}\">{}</td>", fraction >= inputs.min_complete ? "ok" : "short", Percent(fraction));
+    if (total == 0) return std::string("<td class=\"short\"><span class=\"mark\">✘</span> no data</td>");
+    const bool ok = fraction >= inputs.min_complete;
+    return fmt::format("<td class=\"{}\"><span class=\"mark\">{}</span> {}</td>", ok ? "ok" : "short",
+                       ok ? "✔" : "✘", Percent(fraction));
   };
   if (inputs.ledgers != nullptr) {
     for (std::size_t f = 0; f < metcore::kFieldCount; ++f) {
@@ -469,16 +372,36 @@ constexpr std::string_view kStyle = R"(
 body { font-family: "DejaVu Sans", Arial, Helvetica, sans-serif; color: #222; margin: 0 auto; max-width: 1100px; padding: 16px 24px; background: #fff; }
 h1 { font-size: 26px; margin: 8px 0 4px; }
 h2 { font-size: 19px; margin: 28px 0 8px; border-bottom: 1px solid #ccc; padding-bottom: 4px; }
+h3 { font-size: 15px; margin: 16px 0 6px; }
 p.summary { color: #444; margin: 0 0 8px; }
+p.missing { color: #7a2e00; background: #fff4e5; border-left: 4px solid #e66101; padding: 4px 8px; }
+p.carried { color: #7a2e00; font-weight: bold; }
 figure { margin: 0 0 12px; break-inside: avoid; }
 figure svg { max-width: 100%; height: auto; display: block; }
 figcaption, p.caption { font-size: 14px; color: #444; margin-top: 4px; }
-table.completeness { border-collapse: collapse; font-size: 14px; }
-table.completeness th, table.completeness td { border: 1px solid #bbb; padding: 4px 12px; text-align: right; }
-table.completeness th:first-child { text-align: left; }
+table { border-collapse: collapse; font-size: 13px; margin-bottom: 8px; }
+th, td { border: 1px solid #bbb; padding: 3px 8px; text-align: right; vertical-align: top; }
+th:first-child { text-align: left; }
+table.facts th { text-align: left; background: #f4f4f4; }
+table.facts td, table.inputs td { text-align: left; }
+td small { display: block; font-size: 10px; color: #555; }
 td.ok { background: #e5f5e0; }
 td.short { background: #fcbba1; font-weight: bold; }
-@media print { body { max-width: none; } h2 { break-after: avoid; } }
+td .mark { font-weight: bold; }
+code { font-size: 11px; word-break: break-all; }
+div.joint { display: flex; flex-wrap: wrap; gap: 12px; align-items: flex-start; break-inside: avoid; }
+div.joint figure { width: 300px; }
+table.joint-table td { font-size: 11px; padding: 1px 5px; }
+@page { size: A4 portrait; margin: 12mm; }
+@media print {
+  body { max-width: none; padding: 0; font-size: 11px; }
+  h2 { break-after: avoid; }
+  table, figure, div.joint { break-inside: avoid; }
+  th, td { padding: 1px 4px; font-size: 9px; }
+  td small { font-size: 8px; }
+  figure svg { max-width: 100%; max-height: 240mm; }
+  td.ok, td.short, p.missing { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+}
 )";
 
 }  // namespace
@@ -491,6 +414,7 @@ std::string ReportHtml(const ReportInputs& inputs) {
   const std::string station_year = StationYear(met);
   std::string title = station_year;
   title[0] = 'S';
+  const LedgerRows* rows = inputs.rows;
 
   // The prevailing sector and the calm share, for the page's summary line.
   std::size_t prevailing = 0;
@@ -507,78 +431,145 @@ std::string ReportHtml(const ReportInputs& inputs) {
   html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   html += "<title>" + XmlEscape(title) + " — met file report</title>\n<style>" + std::string(kStyle) + "</style>\n";
   html += "</head>\n<body>\n";
-  html += "<h1>" + XmlEscape(title) + "</h1>\n";
+  html += "<h1>" + XmlEscape(title) +
+          (inputs.provenance.station_name.empty() ? "" : " — " + XmlEscape(inputs.provenance.station_name)) +
+          "</h1>\n";
   html += fmt::format(
       "<p class=\"summary\">{} days, {} hours with a stability category, {} skipped; mixing heights from station {} "
       "({:02d}). Prevailing wind from {} ({}), calms {}.</p>\n",
       met.days.size(), all.counted, summary.skipped, met.header.mixing_station, met.header.mixing_year,
       kSectorNames[prevailing], counted > 0 ? Percent(static_cast<double>(sector_hours[prevailing]) / counted) : "-",
       counted > 0 ? Percent(static_cast<double>(all.calms) / counted) : "-");
+  const std::string carried = CarriedMonths(rows);
+  if (!carried.empty())
+    html += "<p class=\"carried\">Parts of the year rest on carried values, which repeat nearby hours and are not "
+            "weather: " + carried + ".</p>\n";
 
-  html += "<h2>Completeness</h2>\n<section id=\"completeness\">\n";
-  html += CompletenessTable(inputs, summary);
+  html += ProvenanceSection(met, inputs.provenance, inputs.hour_ledger, inputs.mixing_ledger);
+
+  std::string quarters = CompletenessTable(inputs, summary);
   if (inputs.ledgers != nullptr) {
     std::string names;
     for (const std::string& name : inputs.ledger_names) names += (names.empty() ? "" : ", ") + XmlEscape(name);
-    html += fmt::format(
+    quarters += fmt::format(
         "<p class=\"caption\">Share of each quarter's hours (days for mixing heights) observed, "
-        "interpolated, substituted or computed, from {}; a red cell is below {:.0f} %, the least a "
+        "interpolated, substituted or computed, from {}; ✘ on red is below {:.0f} %, the least a "
         "year needs.</p>\n",
         names, 100 * inputs.min_complete);
   } else {
-    html += fmt::format(
+    quarters += fmt::format(
         "<p class=\"caption\">Share of each quarter's hours that hourprep did not skip (no ledger "
-        "given); a red cell is below {:.0f} %, the least a year needs.</p>\n",
+        "given); ✘ on red is below {:.0f} %, the least a year needs.</p>\n",
         100 * inputs.min_complete);
   }
-  html += "</section>\n";
+  html += CaptureSection(rows, inputs.mixing_ledger, inputs.min_complete, quarters);
+  html += GapsSection(rows, met);
+  html += SeriesSection(met, rows, inputs.mixing_ledger);
+  html += RosesSection(met, counts, inputs.provenance);
 
-  html += "<h2>Wind</h2>\n";
-  html += Figure("fig-rose", RoseSvg(counts, false, station_year, false),
-                 "Wind rose of every hour: the longest petal is the prevailing direction the wind blows from; "
-                 "a large calm share in the centre means poor dispersion.");
-  html += Figure("fig-rose-stability", RoseSvg(counts, true, station_year, false),
-                 "Wind roses by stability category: stable hours (E, F) should be light winds, often from a "
-                 "drainage direction; strong winds belong with neutral D.");
-
-  html += "<h2>Stability</h2>\n";
+  html += "<section id=\"stability\">\n<h2>Stability</h2>\n";
   html += Figure("fig-category-hour", CategoryByHour(summary),
                  "Stability category by hour of day: unstable A–C should appear only in daylight and stable E–F "
                  "only at night; a shifted pattern points to a wrong time zone.");
   html += Figure("fig-category-month", CategoryByMonth(summary),
                  "Stability category by month: unstable hours should peak in summer and stable hours in the long "
                  "winter nights; a month unlike its neighbours deserves a look.");
+  html += "</section>\n";
+  html += FrequenciesSection(met, counts);
 
-  html += "<h2>Mixing heights</h2>\n";
+  const std::string rests = carried.empty() ? "" : " These figures rest in part on carried values: " + carried + ".";
+  html += "<section id=\"mixing\">\n<h2>Mixing heights</h2>\n";
+  if (!inputs.mixing_ledger)
+    html += "<p class=\"missing\">No mixing-height ledger given (--mixing-ledger): the origins of the daily heights "
+            "cannot be shown; the figure shows the met file's hourly heights.</p>\n";
   html += Figure("fig-mixing", MixingHeights(summary),
                  "Diurnal cycle of the two mixing heights by season: both should grow through the day to an "
-                 "afternoon peak, highest in summer; flat lines mean filled soundings.");
+                 "afternoon peak, highest in summer; flat lines mean filled soundings." + rests);
+  html += "</section>\n";
 
-  html += "<h2>Temperature and wind speed</h2>\n";
+  html += "<section id=\"monthly\">\n<h2>Temperature and wind speed</h2>\n";
   html += Figure("fig-monthly", MonthlyMeans(summary),
                  "Monthly means of temperature and wind speed: temperature should follow the seasons smoothly; "
-                 "a jump in one month suggests a unit or station change.");
+                 "a jump in one month suggests a unit or station change." + rests);
+  html += "</section>\n";
   html += "</body>\n</html>\n";
   return html;
 }
+
+namespace {
+
+// "2027-01-02 03:04:05 UTC", now, or at SOURCE_DATE_EPOCH when it is set,
+// so that a build of reports can be made byte for byte again.
+std::string MadeUtc() {
+  std::chrono::sys_seconds when = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    long long seconds = 0;
+    const std::string_view text(epoch);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error == std::errc() && end == text.data() + text.size()) when = std::chrono::sys_seconds(std::chrono::seconds(seconds));
+  }
+  const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(when);
+  const std::chrono::year_month_day date{day};
+  const std::chrono::hh_mm_ss<std::chrono::seconds> time{when - day};
+  return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}:{:02d} UTC", static_cast<int>(date.year()),
+                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), time.hours().count(),
+                     time.minutes().count(), time.seconds().count());
+}
+
+InputFacts FactsOf(std::string role, const std::string& path, const ReportOptions& options) {
+  InputFacts facts{std::move(role), path == "-" ? "standard input" : path, std::nullopt, ""};
+  if (path == "-") return facts;
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+  if (!error) facts.bytes = static_cast<std::size_t>(bytes);
+  if (options.digest) facts.sha256 = options.digest(path).value_or("");
+  return facts;
+}
+
+}  // namespace
 
 metcore::ExitCode RunReport(const ReportOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
   metcore::Diagnostics diagnostics;
   std::optional<metfile::MetFile> met = LoadMetFile(options.met, in, diagnostics);
   metcore::Completeness completeness;
+  LedgerRows rows;
+  Provenance provenance;
+  provenance.station_name = options.station_name;
+  provenance.latitude = options.latitude;
+  provenance.longitude = options.longitude;
+  provenance.zone = options.zone;
+  provenance.command_line = options.command_line;
+  provenance.version = options.version;
+  provenance.made_utc = MadeUtc();
+  provenance.inputs.push_back(FactsOf("met file", options.met, options));
+  bool hour_ledger = false, mixing_ledger = false;
   for (const std::string& ledger : options.ledgers) {
     metcore::InputText text = metcore::ReadInputFile(ledger, options.max_input_bytes);
     if (!text.error.empty()) {
       diagnostics.Error({ledger, 0, 0}, metcore::InputErrorText(text, "the ledger"), text.code);
       continue;
     }
-    if (met)
-      CountLedger(text.text, ledger,
-                  FullYear(met->days.empty() ? met->header.surface_year : met->days.front().JYR, std::nullopt),
-                  completeness, diagnostics);
+    if (!met) continue;
+    const std::size_t errors = diagnostics.errors();
+    LedgerRows one;
+    ReadLedgerRows(text.text, ledger,
+                   FullYear(met->days.empty() ? met->header.surface_year : met->days.front().JYR, std::nullopt), one,
+                   diagnostics);
+    if (diagnostics.errors() != errors) continue;
+    CountRows(one, completeness);
+    const bool of_hours = !one.hours.empty() || one.days.empty();
+    provenance.inputs.push_back(FactsOf(of_hours ? "hour ledger" : "mixing-height ledger", ledger, options));
+    hour_ledger = hour_ledger || !one.hours.empty();
+    mixing_ledger = mixing_ledger || !one.days.empty();
+    rows.hours.insert(rows.hours.end(), std::make_move_iterator(one.hours.begin()),
+                      std::make_move_iterator(one.hours.end()));
+    rows.days.insert(rows.days.end(), one.days.begin(), one.days.end());
   }
   if (met && diagnostics.errors() == 0) {
-    ReportInputs inputs{*met, options.ledgers.empty() ? nullptr : &completeness, options.ledgers};
+    const ReportInputs inputs{*met,         options.ledgers.empty() ? nullptr : &completeness,
+                              options.ledgers, metcore::kDefaultMinComplete,
+                              &rows,        hour_ledger,
+                              mixing_ledger, std::move(provenance)};
     WriteOutput(options.output, ReportHtml(inputs), out, diagnostics, "report", options.durable);
   }
   diagnostics.Print(err);

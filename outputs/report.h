@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "metcore/diagnostics.h"
 #include "metcore/input_file.h"
 #include "metfile/met_reader.h"
+#include "outputs/ledger_rows.h"
+#include "outputs/report_sections.h"
 
 namespace outputs {
 
@@ -49,6 +53,10 @@ struct ReportInputs {
   const metcore::Completeness* ledgers = nullptr;  // nullptr: from the skipped hours
   std::vector<std::string> ledger_names;
   double min_complete = metcore::kDefaultMinComplete;
+  const LedgerRows* rows = nullptr;  // the ledgers' rows, for capture, gaps and shading
+  bool hour_ledger = false;          // rows hold an hour ledger
+  bool mixing_ledger = false;        // rows hold a mixing-height ledger
+  Provenance provenance;
 };
 
 // The whole page.
@@ -56,10 +64,19 @@ std::string ReportHtml(const ReportInputs& inputs);
 
 struct ReportOptions {
   std::string met;
-  std::vector<std::string> ledgers;  // hour ledger of cards, ledger of mixing
+  std::vector<std::string> ledgers;  // hour ledger of cards or check, ledger of mixing (told apart by their header)
   std::string output;                // FILE.html, or "-"
   std::uint64_t max_input_bytes = metcore::kDefaultMaxInputBytes;  // what one ledger may hold
   bool durable = false;  // --durable: flushed to the disk before it replaces the old file
+  // Where the station is, for the page's provenance and the day and night roses.
+  std::string station_name;
+  std::optional<double> latitude, longitude;  // degrees north; degrees west positive
+  std::optional<int> zone;
+  std::string command_line;  // as the user typed it, for the provenance
+  std::string version;       // "metprep 0.9.0"
+  // The SHA-256 of a file, hex; nothing when it cannot be made. Given by
+  // the command line, which links the digest.
+  std::function<std::optional<std::string>(const std::string&)> digest;
 };
 
 metcore::ExitCode RunReport(const ReportOptions& options, std::istream& in, std::ostream& out, std::ostream& err);

@@ -31,7 +31,83 @@ std::string Wedge(double cx, double cy, double inner, double outer, double from,
 
 std::string Percent(double value) { return fmt::format("{:.1f} %", value); }
 
+// The box a ring label's text takes, centred on its ring at `degrees`
+// (its baseline 4 below the ring), with the white halo around it; the
+// width allows 0.65 em a character, more than the font's digits take.
+struct Box {
+  double left, top, right, bottom;
+};
+Box LabelBox(double cx, double cy, double radius, double degrees, std::size_t characters, double size) {
+  const double a = degrees * std::numbers::pi / 180.0;
+  const double x = cx + radius * std::sin(a), baseline = cy - radius * std::cos(a) + 4;
+  const double half = 0.65 * size * static_cast<double>(characters) / 2 + 1.5;
+  return {x - half, baseline - 0.8 * size - 1.5, x + half, baseline + 0.25 * size + 1.5};
+}
+
+// Whether any petal may reach into the box: a petal is the wedge from the
+// centre to its reach over its sector's span. The box's directions and
+// distances from the centre are bounded from its corners, so the test may
+// see an overlap where there is none, never miss one.
+bool PetalsMayTouch(const Box& box, const std::array<double, kSectors>& reach, double cx, double cy) {
+  const double nearest_x = std::clamp(cx, box.left, box.right), nearest_y = std::clamp(cy, box.top, box.bottom);
+  const double nearest = std::hypot(nearest_x - cx, nearest_y - cy);
+  if (nearest < 1e-9) return true;  // the box holds the centre
+  const double mid = std::atan2(nearest_x - cx, cy - nearest_y) * 180.0 / std::numbers::pi;
+  double lowest = 360, highest = -360;
+  for (const double x : {box.left, box.right}) {
+    for (const double y : {box.top, box.bottom}) {
+      const double offset = std::remainder(std::atan2(x - cx, cy - y) * 180.0 / std::numbers::pi - mid, 360.0);
+      lowest = std::min(lowest, offset);
+      highest = std::max(highest, offset);
+    }
+  }
+  for (std::size_t s = 0; s < kSectors; ++s) {
+    if (reach[s] <= nearest) continue;
+    const double middle = std::remainder(22.5 * static_cast<double>(s) - mid, 360.0);
+    if (middle + kPetalWidthDegrees / 2 >= lowest && middle - kPetalWidthDegrees / 2 <= highest) return true;
+  }
+  return false;
+}
+
+
 }  // namespace
+
+std::vector<std::optional<double>> RingLabelDirections(const std::array<double, kSectors>& reach, double cx, double cy,
+                                                       const std::vector<double>& radii,
+                                                       const std::vector<std::string>& texts, double size) {
+  // The gaps between petals, the one between E and ESE first, then by how
+  // far their two neighbours reach.
+  std::array<double, kSectors> gaps{};
+  for (std::size_t g = 0; g < kSectors; ++g) gaps[g] = 11.25 + 22.5 * static_cast<double>((g + 4) % kSectors);
+  std::stable_sort(gaps.begin() + 1, gaps.end(), [&reach](double a, double b) {
+    const auto longer = [&reach](double gap) {
+      const auto before = static_cast<std::size_t>(gap / 22.5);
+      return std::max(reach[before], reach[(before + 1) % kSectors]);
+    };
+    return longer(a) < longer(b);
+  });
+  const auto clear = [&](std::size_t i, double gap) {
+    return !PetalsMayTouch(LabelBox(cx, cy, radii[i], gap, texts[i].size(), size), reach, cx, cy);
+  };
+  std::vector<std::optional<double>> directions(radii.size());
+  for (const double gap : gaps) {
+    bool all = true;
+    for (std::size_t i = 0; i < radii.size() && all; ++i) all = clear(i, gap);
+    if (all) {
+      std::fill(directions.begin(), directions.end(), gap);
+      return directions;
+    }
+  }
+  for (std::size_t i = 0; i < radii.size(); ++i) {
+    for (const double gap : gaps) {
+      if (clear(i, gap)) {
+        directions[i] = gap;
+        break;
+      }
+    }
+  }
+  return directions;
+}
 
 RoseCounts RoseOf(const JointCounts& counts) {
   RoseCounts rose;
@@ -101,13 +177,26 @@ std::string RoseGroup(const RoseCounts& rose, double cx, double cy, double radiu
       reached += percent;
     }
   }
+  // Ring labels where no petal reaches: along one gap between petals for
+  // every ring when one such gap holds them all, else each along the first
+  // gap clear at its radius; a label no gap can hold is left out.
+  std::array<double, kSectors> reach{};
+  for (std::size_t s = 0; s < kSectors; ++s) reach[s] = centre + scale * sector_percent[s];
+  const double label_size = small ? 9 : 11;
+  std::vector<std::string> texts;
+  std::vector<double> radii;
   for (std::size_t i = 1; i < rings.size(); ++i) {
-    const double r = centre + scale * rings[i];
-    const double a = 101.25 * std::numbers::pi / 180.0;
+    texts.push_back(Num(rings[i]) + " %");
+    radii.push_back(centre + scale * rings[i]);
+  }
+  const std::vector<std::optional<double>> directions = RingLabelDirections(reach, cx, cy, radii, texts, label_size);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!directions[i]) continue;
+    const double a = *directions[i] * std::numbers::pi / 180.0;
     svg += fmt::format(
-        "<text x=\"{}\" y=\"{}\" font-size=\"{}\" fill=\"#555555\" text-anchor=\"middle\" "
-        "stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">{} %</text>\n",
-        Num(cx + r * std::sin(a)), Num(cy - r * std::cos(a) + 4), small ? "9" : "11", Num(rings[i]));
+        "<text x=\"{}\" y=\"{}\" font-size=\"{}\" fill=\"#555555\" text-anchor=\"middle\" class=\"ring\" "
+        "stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\">{}</text>\n",
+        Num(cx + radii[i] * std::sin(a)), Num(cy - radii[i] * std::cos(a) + 4), Num(label_size), texts[i]);
   }
   static constexpr std::array<std::string_view, 8> kPoints{"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
   for (std::size_t p = 0; p < kPoints.size(); ++p) {

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "metcore/diagnostics.h"
 #include "metfile/met_reader.h"
@@ -29,6 +30,15 @@ RoseCounts RoseOf(const JointCounts& counts, int category);
 // labelled percentage rings, compass points and the calm percentage in the
 // centre circle, with a title above.
 std::string RoseGroup(const RoseCounts& rose, double cx, double cy, double radius, const std::string& title);
+// The direction (degrees clockwise from north) along which each ring's
+// label goes so that no petal reaches into it, for petals reaching
+// `reach[sector]` from the rose's centre (cx, cy); nothing for a label that
+// no gap between petals can hold. `radii` are the rings', `texts` their
+// labels of font size `size`.
+std::vector<std::optional<double>> RingLabelDirections(const std::array<double, kSectors>& reach, double cx, double cy,
+                                                       const std::vector<double>& radii,
+                                                       const std::vector<std::string>& texts, double size);
+
 // The legend of the speed classes, `width` wide from (x, y).
 std::string SpeedLegend(double x, double y, double width);
 

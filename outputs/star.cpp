@@ -9,10 +9,15 @@
 namespace outputs {
 
 JointCounts CountHours(const metfile::MetFile& met, MonthRange months) {
+  return CountHours(met, [&met, months](std::size_t day, std::size_t) { return months.Contains(met.days[day].IMO); });
+}
+
+JointCounts CountHours(const metfile::MetFile& met, const std::function<bool(std::size_t, std::size_t)>& take) {
   JointCounts counts;
-  for (const metfile::DailyRecord& day : met.days) {
-    if (!months.Contains(day.IMO)) continue;
+  for (std::size_t d = 0; d < met.days.size(); ++d) {
+    const metfile::DailyRecord& day = met.days[d];
     for (std::size_t h = 0; h < metfile::kHoursPerDay; ++h) {
+      if (!take(d, h)) continue;
       const int category = StarCategory(day.KST[h]);
       if (category == 0) {
         ++counts.skipped;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -33,6 +34,9 @@ struct MonthRange {
 };
 
 JointCounts CountHours(const metfile::MetFile& met, MonthRange months = {});
+// The hours that `take(day index, hour index)` chooses (0-based: the met
+// file's day, hour 1 of the day as 0).
+JointCounts CountHours(const metfile::MetFile& met, const std::function<bool(std::size_t, std::size_t)>& take);
 
 // The joint frequency as fractions of all hours counted, each category's
 // calms spread over the sectors of the lowest speed class in proportion to

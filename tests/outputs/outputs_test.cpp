@@ -292,9 +292,13 @@ TEST(Report, CompletenessFromLedgers) {
   EXPECT_NE(other_year.messages()[1].text.find("12 rows dated outside 1991"), std::string::npos);
 
   MetFile met = KnownCells();
-  const std::string page = ReportHtml({met, &completeness, {"hours.csv", "mixing.csv"}});
-  EXPECT_NE(page.find("<th>temperature</th><td class=\"short\">80.0 %</td>"), std::string::npos);
-  EXPECT_NE(page.find("<th>mixing height</th><td class=\"short\">no data</td>"), std::string::npos);
+  const ReportInputs inputs{met, &completeness, {"hours.csv", "mixing.csv"}, metcore::kDefaultMinComplete,
+                            nullptr, false, false, {}};
+  const std::string page = ReportHtml(inputs);
+  EXPECT_NE(page.find("<th>temperature</th><td class=\"short\"><span class=\"mark\">✘</span> 80.0 %</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<th>mixing height</th><td class=\"short\"><span class=\"mark\">✘</span> no data</td>"),
+            std::string::npos);
   EXPECT_NE(page.find("from hours.csv, mixing.csv"), std::string::npos);
 
   struct Bad {
@@ -356,13 +360,19 @@ TEST(Outputs, RunsSideBySideInThreadsGiveTheSameBytes) {
     RunCsv({dir.File("year.met"), dir.File("t" + n + ".csv"), std::nullopt}, in, out, err);
     RunStar({dir.File("year.met"), dir.File("t" + n + ".star"), true}, in, out, err);
     RunRose({dir.File("year.met"), dir.File("t" + n + ".svg"), true, MonthRange{1, 12}}, in, out, err);
-    RunReport({dir.File("year.met"), {}, dir.File("t" + n + ".html")}, in, out, err);
+    ReportOptions report;
+    report.met = dir.File("year.met");
+    report.output = dir.File("t" + n + ".html");
+    RunReport(report, in, out, err);
     return err.str();
   };
+  // The page says when it was made: the same moment for every thread.
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
   std::vector<std::thread> threads;
   std::vector<std::string> errors(8);
   for (int i = 0; i < 8; ++i) threads.emplace_back([&, i] { errors[static_cast<std::size_t>(i)] = run_all(i); });
   for (std::thread& thread : threads) thread.join();
+  unsetenv("SOURCE_DATE_EPOCH");
   for (const std::string& e : errors) EXPECT_EQ(e, "");
   for (const char* ext : {".csv", ".star", ".svg", ".html"}) {
     const std::string first = test_support::ReadFile(dir.File(std::string("t0") + ext));
