@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 
 #include "metcore/csv.h"
+#include "metcore/text_lines.h"
 
 namespace outputs {
 
@@ -82,18 +84,13 @@ void ReadLedgerRows(std::string_view text, const std::string& name, int year, Le
   std::vector<std::string> header;
   std::vector<std::string_view> fields;  // views into `text`
   std::string unquoted;
-  std::optional<std::size_t> date_column, hour_column, line_column, note_column, morning, afternoon, morning_origin,
-      afternoon_origin;
+  std::optional<std::size_t> date_column, hour_column, line_column, note_column, temperature_column, morning, afternoon,
+      morning_origin, afternoon_origin;
   std::array<std::size_t, kHourFieldCount> origin_columns{};
   std::size_t line_number = 0, outside = 0, in_year = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  metcore::LineCursor cursor(text);
+  std::string_view line;
+  while (cursor.Next(line, line_number)) {
     if (line.empty()) continue;
     if (line_number == 1) {
       metcore::SplitCsvLine(line, header);
@@ -103,6 +100,7 @@ void ReadLedgerRows(std::string_view text, const std::string& name, int year, Le
       if (hour_column) {
         line_column = Column(header, "card_line");
         note_column = Column(header, "note");
+        temperature_column = Column(header, "temperature");
         for (std::size_t f = 0; f < kHourFieldCount; ++f) {
           const std::optional<std::size_t> column = Column(header, kHourOriginColumns[f]);
           origins_found = origins_found && column.has_value();
@@ -137,13 +135,13 @@ void ReadLedgerRows(std::string_view text, const std::string& name, int year, Le
       return;
     }
     auto origin_of = [&](std::size_t column) -> std::optional<Origin> {
-      const std::string_view text = Field(fields[column], unquoted);
-      const std::optional<Origin> origin = metcore::OriginFromName(text);
+      const std::string_view written = Field(fields[column], unquoted);
+      const std::optional<Origin> origin = metcore::OriginFromName(written);
       if (!origin) {
         diagnostics.Error({name, line_number, 0},
                           fmt::format("\"{}\" is not an origin; one of observed, interpolated, substituted, carried, "
                                       "rejected-qc, blank, range, absent, computed, no-crossing, no-sounding",
-                                      text));
+                                      written));
       }
       return origin;
     };
@@ -173,6 +171,12 @@ void ReadLedgerRows(std::string_view text, const std::string& name, int year, Le
       }
       row.has_line = line_column && !fields[*line_column].empty();
       if (note_column) row.note = Field(fields[*note_column], unquoted);
+      if (temperature_column) {
+        const std::string_view value = Field(fields[*temperature_column], unquoted);
+        const bool below = !value.empty() && value.front() == '-';
+        const int degrees = Digits(value.substr(below ? 1 : 0));
+        if (degrees >= 0 && value.size() > (below ? 1u : 0u)) row.temperature_f = below ? -degrees : degrees;
+      }
       for (std::size_t f = 0; f < kHourFieldCount; ++f) {
         const std::optional<Origin> origin = origin_of(origin_columns[f]);
         if (!origin) return;
@@ -200,6 +204,28 @@ void ReadLedgerRows(std::string_view text, const std::string& name, int year, Le
                                                   "of the same station-year?",
                                                   in_year == 0 ? "all" : std::to_string(outside), year));
   }
+}
+
+Agreement TemperaturesAgree(const LedgerRows& rows, const metfile::MetFile& met) {
+  // The met file's day of each day of the year.
+  std::vector<const metfile::DailyRecord*> by_day(367, nullptr);
+  for (const metfile::DailyRecord& day : met.days) {
+    const long number = std::lround(day.JDAY);
+    if (number >= 1 && number <= 366) by_day[static_cast<std::size_t>(number)] = &day;
+  }
+  Agreement agreement;
+  for (const LedgerHour& row : rows.hours) {
+    if (!row.has_line || !row.temperature_f || row.met_day == 0) continue;
+    // Hour 00 is the day's hour 24; the line that opens the year is no hour of the met file.
+    if (row.hour == 0 && row.met_day == 1 && row.month == 1 && row.day == 1) continue;
+    const metfile::DailyRecord* day = by_day[static_cast<std::size_t>(row.met_day)];
+    const std::size_t index = row.hour == 0 ? 23 : static_cast<std::size_t>(row.hour - 1);
+    if (day == nullptr || day->KST[index] == 0) continue;
+    const double kelvin = (*row.temperature_f - 32) * 5.0 / 9.0 + 273.15;
+    ++agreement.compared;
+    agreement.agreeing += std::fabs(kelvin - day->TEMP[index]) <= 0.6;
+  }
+  return agreement;
 }
 
 void CountRows(const LedgerRows& rows, metcore::Completeness& completeness) {

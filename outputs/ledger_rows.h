@@ -13,6 +13,7 @@
 #include "metcore/completeness.h"
 #include "metcore/diagnostics.h"
 #include "metcore/ledger.h"
+#include "metfile/met_reader.h"
 
 namespace outputs {
 
@@ -26,6 +27,7 @@ struct LedgerHour {
   int met_day = 0;     // 1-366: that day of the year (0: outside the year)
   bool has_line = false;  // a card line was written for the row
   std::array<metcore::Origin, kHourFieldCount> origins{};
+  std::optional<int> temperature_f;  // the card line's temperature, degrees Fahrenheit
   std::string note;
   // No field of the row was observed: an hour without a report.
   bool Unreported() const;
@@ -51,6 +53,14 @@ struct LedgerRows {
 // year (but for the line that closes it) are a warning.
 void ReadLedgerRows(std::string_view text, const std::string& name, int year, LedgerRows& rows,
                     metcore::Diagnostics& diagnostics);
+
+// How many hour lines with a temperature agree with the met file's
+// temperature of the same hour (within 0.6 K), of those compared: a ledger
+// of another station-year agrees in few.
+struct Agreement {
+  std::size_t compared = 0, agreeing = 0;
+};
+Agreement TemperaturesAgree(const LedgerRows& rows, const metfile::MetFile& met);
 
 // The completeness counts of the rows, per field and quarter of the met
 // file's months, as cards and mixing count them.

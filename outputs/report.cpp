@@ -85,12 +85,14 @@ YearSummary Summarise(const metfile::MetFile& met) {
 
 namespace {
 
-std::string SvgOpen(double width, double height, std::string_view label) {
+// An inline picture with its title and a text alternative that gives its
+// main numbers.
+std::string SvgOpen(double width, double height, std::string_view label, std::string_view description) {
   return fmt::format(
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
       "role=\"img\" aria-label=\"{2}\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n"
-      "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n",
-      Num(width), Num(height), XmlEscape(label));
+      "<title>{2}</title>\n<desc>{3}</desc>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n",
+      Num(width), Num(height), XmlEscape(label), XmlEscape(description));
 }
 
 // White to dark blue for a share of 0 to 1.
@@ -109,7 +111,21 @@ std::string CategoryLabel(std::size_t category) {
 // The share of each category at each hour of the day, as a heat map.
 std::string CategoryByHour(const YearSummary& summary) {
   const double left = 70, top = 40, cell_w = 38, cell_h = 28;
-  std::string svg = SvgOpen(left + 24 * cell_w + 20, top + 7 * cell_h + 60, "stability category by hour of day");
+  // The hours of the day that have unstable hours (A to C) at all.
+  int first_unstable = 0, last_unstable = 0;
+  for (std::size_t h = 0; h < 24; ++h) {
+    const std::size_t unstable =
+        summary.category_by_hour[1][h] + summary.category_by_hour[2][h] + summary.category_by_hour[3][h];
+    if (unstable == 0) continue;
+    if (first_unstable == 0) first_unstable = static_cast<int>(h) + 1;
+    last_unstable = static_cast<int>(h) + 1;
+  }
+  std::string svg = SvgOpen(left + 24 * cell_w + 20, top + 7 * cell_h + 60, "stability category by hour of day",
+                            first_unstable == 0
+                                ? std::string("no unstable hour (A to C) in the year")
+                                : fmt::format("unstable hours (A to C) from hour {} to hour {} of the day; the "
+                                              "table of categories by hour gives every number",
+                                              first_unstable, last_unstable));
   for (int h = 0; h < 24; ++h) {
     svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"11\" text-anchor=\"middle\">{}</text>\n",
                        Num(left + cell_w * (h + 0.5)), Num(top - 8), h + 1);
@@ -150,7 +166,16 @@ std::string CategoryByHour(const YearSummary& summary) {
 // Stacked bars: the share of each category in each month.
 std::string CategoryByMonth(const YearSummary& summary) {
   const double left = 50, top = 20, plot_w = 720, plot_h = 240, bar_w = 42;
-  std::string svg = SvgOpen(left + plot_w + 170, top + plot_h + 50, "stability category by month");
+  std::string stable_by_month;
+  for (std::size_t m = 0; m < 12; ++m) {
+    std::size_t total = 0, stable = 0;
+    for (std::size_t c = 1; c <= 7; ++c) total += summary.category_by_month[c][m];
+    for (std::size_t c = 5; c <= 7; ++c) stable += summary.category_by_month[c][m];
+    stable_by_month += fmt::format("{}{} {:.0f} %", m ? ", " : "", kMonths[m],
+                                   total ? 100.0 * static_cast<double>(stable) / static_cast<double>(total) : 0.0);
+  }
+  std::string svg = SvgOpen(left + plot_w + 170, top + plot_h + 50, "stability category by month",
+                            "stable hours (E to G) by month: " + stable_by_month);
   for (int p = 0; p <= 100; p += 25) {
     const double y = top + plot_h * (1 - p / 100.0);
     svg += fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#e0e0e0\"/>\n", Num(left), Num(y),
@@ -293,7 +318,15 @@ std::string MixingHeights(const YearSummary& summary) {
     }
   }
   const double panel_w = 500, panel_h = 220;
-  std::string svg = SvgOpen(2 * panel_w, 2 * panel_h + 30, "mixing heights by hour and season");
+  std::string peaks;
+  for (std::size_t s = 0; s < 4; ++s) {
+    double peak = 0;
+    for (const auto& v : lines[2 * s + 1].values)
+      if (v) peak = std::max(peak, *v);
+    peaks += fmt::format("{}{} {:.0f} m", s ? ", " : "", kSeasons[s], peak);
+  }
+  std::string svg = SvgOpen(2 * panel_w, 2 * panel_h + 30, "mixing heights by hour and season",
+                            "highest hourly mean of HLH2 by season: " + peaks);
   for (std::size_t s = 0; s < 4; ++s) {
     svg += LinePanel(panel_w * static_cast<double>(s % 2), panel_h * static_cast<double>(s / 2), panel_w, panel_h,
                      std::string(kSeasons[s]), HourLabels(), {lines[2 * s], lines[2 * s + 1]}, top, "m");
@@ -327,7 +360,14 @@ std::string MonthlyMeans(const YearSummary& summary) {
     t_max = std::max(t_max, t);
     s_max = std::max(s_max, v);
   }
-  std::string svg = SvgOpen(1000, 240, "monthly means of temperature and wind speed");
+  std::string means;
+  for (std::size_t m = 0; m < 12; ++m) {
+    if (temperature.values[m])
+      means += fmt::format("{}{} {:.1f} °C {:.1f} m/s", means.empty() ? "" : ", ", kMonths[m], *temperature.values[m],
+                           *speed.values[m]);
+  }
+  std::string svg =
+      SvgOpen(1000, 240, "monthly means of temperature and wind speed", "monthly means: " + means);
   svg += LinePanel(0, 0, 500, 240, "Temperature, monthly mean", MonthLabels(), {temperature}, t_max, "°C");
   svg += LinePanel(500, 0, 500, 240, "Wind speed, monthly mean", MonthLabels(), {speed}, s_max, "m/s", true);
   svg += "</svg>\n";
@@ -395,7 +435,7 @@ table.joint-table td { font-size: 11px; padding: 1px 5px; }
 @page { size: A4 portrait; margin: 12mm; }
 @media print {
   body { max-width: none; padding: 0; font-size: 11px; }
-  h2 { break-after: avoid; }
+  h2, h3 { break-after: avoid; }
   table, figure, div.joint { break-inside: avoid; }
   th, td { padding: 1px 4px; font-size: 9px; }
   td small { font-size: 8px; }
@@ -556,6 +596,26 @@ metcore::ExitCode RunReport(const ReportOptions& options, std::istream& in, std:
                    FullYear(met->days.empty() ? met->header.surface_year : met->days.front().JYR, std::nullopt), one,
                    diagnostics);
     if (diagnostics.errors() != errors) continue;
+    // A ledger of another station-year: its rows of another year, or its
+    // temperatures not those of the met file's hours.
+    const int year = FullYear(met->days.empty() ? met->header.surface_year : met->days.front().JYR, std::nullopt);
+    const std::size_t rows_read =
+        one.days.size() +
+        static_cast<std::size_t>(std::count_if(one.hours.begin(), one.hours.end(),
+                                               [](const LedgerHour& row) { return row.met_day != 0; }));
+    const Agreement agreement = TemperaturesAgree(one, *met);
+    if (rows_read == 0 || (agreement.compared >= 24 && 2 * agreement.agreeing < agreement.compared)) {
+      diagnostics.Error(
+          {ledger, 0, 0},
+          rows_read == 0
+              ? fmt::format("no row of this ledger is of {}, the year of the met file {} (station {}); give the "
+                            "ledger of the same station-year",
+                            year, options.met, met->header.surface_station)
+              : fmt::format("the temperatures of this ledger agree with the met file {} (station {}, {}) in {} of "
+                            "{} hours; it is the ledger of another station-year: give the ledger of the same one",
+                            options.met, met->header.surface_station, year, agreement.agreeing, agreement.compared));
+      continue;
+    }
     CountRows(one, completeness);
     const bool of_hours = !one.hours.empty() || one.days.empty();
     provenance.inputs.push_back(FactsOf(of_hours ? "hour ledger" : "mixing-height ledger", ledger, options));

@@ -66,7 +66,12 @@ std::string SvgOpen(double width, double height, std::string_view title, std::st
 // The speed classes' legend as a figure of its own, under the roses drawn
 // in groups.
 std::string SpeedLegendSvg() {
-  return SvgOpen(1000, 52, "speed classes of the roses", "petals stack the speed classes outwards from the calm circle") +
+  std::string limits;
+  for (int k = 0; k + 1 < kSpeedClasses; ++k)
+    limits += fmt::format("{}{:.1f}", k ? ", " : "", ClassUpperMetresPerSecond(k));
+  return SvgOpen(1000, 52, "speed classes of the roses",
+                 "petals stack the speed classes outwards from the calm circle; the classes part at " + limits +
+                     " m/s") +
          SpeedLegend(20, 8, 960) + "</svg>\n";
 }
 

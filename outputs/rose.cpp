@@ -212,9 +212,12 @@ std::string RoseGroup(const RoseCounts& rose, double cx, double cy, double radiu
                      Num(cx), Num(cy + 1), small ? "9" : "12", Percent(calm_percent));
   svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"{}\" text-anchor=\"middle\" fill=\"#555555\">calm</text>\n",
                      Num(cx), Num(cy + (small ? 10 : 14)), small ? "8" : "10");
-  svg +=
-      fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"{}\" text-anchor=\"middle\" fill=\"#555555\">{} hours</text>\n",
-                  Num(cx), Num(cy + radius + (small ? 28 : 36)), font, rose.counted);
+  // Where a ring's label found no room, the rings' step says what each is.
+  const bool unlabelled = std::any_of(directions.begin(), directions.end(), [](const auto& d) { return !d; });
+  svg += fmt::format(
+      "<text x=\"{}\" y=\"{}\" font-size=\"{}\" text-anchor=\"middle\" fill=\"#555555\">{} hours{}</text>\n",
+      Num(cx), Num(cy + radius + (small ? 28 : 36)), font, rose.counted,
+      unlabelled && rings.size() > 1 ? ", rings every " + Num(rings[1]) + " %" : "");
   svg += "</g>\n";
   return svg;
 }
@@ -250,12 +253,29 @@ std::string RoseSvg(const JointCounts& counts, bool by_stability, const std::str
   const double width = by_stability ? 1020 : 620;
   const double height = by_stability ? 800 : 660;
   std::string svg = xml_declaration ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" : "";
+  // The text alternative: each rose's hours, calm share and longest petal.
+  std::string description;
+  for (int c = by_stability ? 1 : 0; c <= (by_stability ? kCategories : 0); ++c) {
+    const RoseCounts rose = c == 0 ? RoseOf(counts) : RoseOf(counts, c);
+    std::size_t longest = 0, longest_hours = 0;
+    for (std::size_t s = 0; s < kSectors; ++s) {
+      std::size_t hours = 0;
+      for (std::size_t n : rose.hours[s]) hours += n;
+      if (hours > longest_hours) longest = s, longest_hours = hours;
+    }
+    const double total = static_cast<double>(rose.counted);
+    description += fmt::format("{}{}: {} hours, {} calm, most from {} ({})", description.empty() ? "" : "; ",
+                               c == 0 ? std::string("all hours") : fmt::format("category {}", c), rose.counted,
+                               total > 0 ? Percent(100.0 * static_cast<double>(rose.calms) / total) : "-",
+                               kSectorNames[longest],
+                               total > 0 ? Percent(100.0 * static_cast<double>(longest_hours) / total) : "-");
+  }
+  const std::string label = (by_stability ? "Wind roses by stability category, " : "Wind rose, ") + subtitle;
   svg += fmt::format(
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
-      "font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n"
-      "<title>{2}</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n",
-      Num(width), Num(height),
-      XmlEscape((by_stability ? "Wind roses by stability category, " : "Wind rose, ") + subtitle));
+      "role=\"img\" aria-label=\"{2}\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n"
+      "<title>{2}</title>\n<desc>{3}</desc>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n",
+      Num(width), Num(height), XmlEscape(label), XmlEscape(description));
   svg += fmt::format("<text x=\"{}\" y=\"28\" text-anchor=\"middle\" font-size=\"18\" font-weight=\"bold\">{}</text>\n",
                      Num(width / 2),
                      XmlEscape((by_stability ? "Wind roses by stability category — " : "Wind rose — ") + subtitle));

@@ -13,7 +13,7 @@ packages=(
   libcli11-dev libfmt-dev zlib1g-dev libzip-dev
   zipcmp zipmerge ziptool  # libzip-dev's CMake package names these programs and fails without them
   python3 python3-pandas
-  chromium
+  chromium poppler-utils
 )
 if [ "${1:-}" = cluster ]; then
   packages+=(slurmctld slurmd slurm-client munge)

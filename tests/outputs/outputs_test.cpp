@@ -289,7 +289,7 @@ TEST(Report, CompletenessFromLedgers) {
   EXPECT_EQ(metcore::FormatMessage(other_year.messages()[0]),
             "mixing.csv: warning: all rows dated outside 1991, the met file's year; is this the ledger of the same "
             "station-year?");
-  EXPECT_NE(other_year.messages()[1].text.find("12 rows dated outside 1991"), std::string::npos);
+  EXPECT_NE(other_year.messages()[1].text.find("all rows dated outside 1991"), std::string::npos);
 
   MetFile met = KnownCells();
   const ReportInputs inputs{met, &completeness, {"hours.csv", "mixing.csv"}, metcore::kDefaultMinComplete,
@@ -302,17 +302,26 @@ TEST(Report, CompletenessFromLedgers) {
   EXPECT_NE(page.find("from hours.csv, mixing.csv"), std::string::npos);
 
   struct Bad {
-    const char* text;
+    std::string text;  // the rows under the header, or a whole ledger from its own header
     const char* says;
   };
+  const std::string header =
+      "date,hour,card_line,ceiling_origin,wind_direction_origin,wind_speed_origin,temperature_origin,"
+      "total_cover_origin\n";
+  const std::string origins = ",observed,observed,observed,observed,observed";
   for (const Bad& bad : {Bad{"a,b\n1,2\n", "hours.csv:1: error: not a ledger"},
-                         {"date,temperature_origin\n1989-01-01,guessed\n", "hours.csv:2: error: \"guessed\""},
-                         {"date,temperature_origin\n1989-01-01\n", "hours.csv:2: error: 1 fields where"},
-                         {"date,temperature_origin\n\n1989-13-01,observed\n", "hours.csv:3: error: the date"},
-                         {"date,temperature_origin\n----------,observed\n", "hours.csv:2: error: the date"}}) {
+                         {"date,hour,temperature_origin\n1989-01-01,01,observed\n", "hours.csv:1: error: not a ledger"},
+                         {"1989-01-01,01,1,observed,observed,observed,guessed,observed\n", "hours.csv:2: error: \"guessed\""},
+                         {"1989-01-01,01\n", "hours.csv:2: error: 2 fields where"},
+                         {"\n1989-13-01,01,1" + origins + "\n", "hours.csv:3: error: the date"},
+                         {"1989-02-29,01,1" + origins + "\n", "hours.csv:2: error: the date"},
+                         {"1989-01-01,24,1" + origins + "\n", "hours.csv:2: error: the hour"},
+                         {"----------,01,1" + origins + "\n", "hours.csv:2: error: the date"}}) {
     metcore::Diagnostics found;
     metcore::Completeness ignored;
-    CountLedger(bad.text, "hours.csv", 1989, ignored, found);
+    const std::string text = bad.text.rfind("a,b", 0) == 0 || bad.text.rfind("date", 0) == 0 ? bad.text
+                                                                                             : header + bad.text;
+    CountLedger(text, "hours.csv", 1989, ignored, found);
     ASSERT_EQ(found.messages().size(), 1u) << bad.text;
     EXPECT_EQ(metcore::FormatMessage(found.messages()[0]).rfind(bad.says, 0), 0u)
         << metcore::FormatMessage(found.messages()[0]);

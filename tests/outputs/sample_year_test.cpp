@@ -241,12 +241,15 @@ TEST_F(SampleYear, EverySvgParsesWithAnXmlParser) {
   char calm[32];
   std::snprintf(calm, sizeof calm, "calm=%.1f %%", 100.0 * static_cast<double>(calms) / 8760.0);
   const std::vector<std::string> lines = Split(parse.out, '\n');
-  // rose, roses, winter, then the report's six figures.
-  ASSERT_EQ(lines.size(), 3 + 6 + 1u) << parse.out;
+  // rose, roses, winter, then the report's fifteen pictures: the daily
+  // series, the roses (all hours, by category, by season and its legend),
+  // the categories by hour and by month, the six roses of the joint
+  // frequency, the mixing heights and the monthly means.
+  ASSERT_EQ(lines.size(), 3 + 15 + 1u) << parse.out;
   EXPECT_NE(lines[0].find(calm), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("paths="), std::string::npos);
   EXPECT_EQ(Split(Split(lines[1], '=')[3], '|').size(), 6u) << lines[1];  // six roses, six calm labels
-  EXPECT_NE(lines[3].find(calm), std::string::npos) << lines[3];
+  EXPECT_NE(lines[4].find(calm), std::string::npos) << lines[4];
 }
 
 // Chromium's headless shell, as the brief for these checks gives it: no
@@ -310,9 +313,9 @@ TEST_F(SampleYear, ReportRendersInHeadlessChromium) {
        at = dom.out.find("<figcaption>", at + 1))
     ++captions;
   for (std::size_t at = dom.out.find("<svg"); at != std::string::npos; at = dom.out.find("<svg", at + 1)) ++svgs;
-  EXPECT_EQ(figures, 6u);
-  EXPECT_EQ(captions, 6u);
-  EXPECT_EQ(svgs, 6u);
+  EXPECT_EQ(figures, 14u);
+  EXPECT_EQ(captions, 14u);
+  EXPECT_EQ(svgs, 15u);  // the seasons' legend is a picture of the seasons' figure
 
   TempDir shot_profile;
   const auto shot =
