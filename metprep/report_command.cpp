@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "batch/sha256.h"
+#include "common/program_help.h"
 #include "metprep/commands.h"
 #include "metprep/number_options.h"
 #include "outputs/report.h"
@@ -72,7 +73,7 @@ Action DefineReport(CLI::App& command) {
     outputs::ReportOptions run = *options;
     run.ledgers.insert(run.ledgers.end(), mixing_ledgers->begin(), mixing_ledgers->end());
     run.command_line = CommandLine(run, *mixing_ledgers);
-    run.version = std::string("metprep ") + METPREP_VERSION;
+    run.version = std::string("metprep ") + std::string(common::ProjectVersion());
     run.digest = [](const std::string& path) { return batch::FileSha256(path); };
     return outputs::RunReport(run, streams.in, streams.out, streams.err);
   };

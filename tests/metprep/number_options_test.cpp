@@ -53,8 +53,9 @@ TEST(NumberOptions, EveryIntegerOptionOfEverySubcommandIsDecimal) {
   }
   // cards: year, zone, station, window, max-gap; mixing: zone, station,
   // max-gap; check: max-messages; run: year, zone, station; csv: century;
-  // batch: jobs; --max-input-bytes of cards, mixing, check, run and report.
-  EXPECT_EQ(checked, 19U);
+  // report: zone; batch: jobs; --max-input-bytes of cards, mixing, check,
+  // run and report.
+  EXPECT_EQ(checked, 20U);
 }
 
 TEST(NumberOptions, ValuesAsTypedAndTheirRefusals) {
