@@ -17,6 +17,7 @@
 #include "metcore/ledger.h"
 #include "metcore/output_file.h"
 #include "metcore/zone.h"
+#include "sources/station_identity.h"
 
 namespace cards {
 
@@ -217,14 +218,17 @@ bool TooManyMalformed(const SourceSet& primary, const SourceSet& backup, bool to
 // the reports. Nothing after an error.
 std::optional<int> StationNumber(const CardsOptions& options, const std::vector<Observation>& reports,
                                  Diagnostics& diagnostics) {
-  const std::vector<const Observation*> wbans = Wbans(reports);
-  if (wbans.size() > 1) {
-    diagnostics.Error(Location{wbans[1]->file, wbans[1]->line, 0},
-                      "WBAN " + wbans[1]->wban + " differs from WBAN " + wbans[0]->wban + " of " + wbans[0]->file + ":" +
-                          std::to_string(wbans[0]->line) +
+  // One station: compared by the full id of each format, not the WBAN alone.
+  const sources::OtherStation two = sources::FindOtherStation({&reports});
+  if (two.other != nullptr) {
+    diagnostics.Error(Location{two.other->file, two.other->line, 0},
+                      sources::StationName(*two.other) + " is another station than " +
+                          sources::StationName(*two.first) + " of " + two.first->file + ":" +
+                          std::to_string(two.first->line) +
                           "; give the files of one station (another station's files go after --backup)");
     return std::nullopt;
   }
+  const std::vector<const Observation*> wbans = Wbans(reports);
   if (options.station) return *options.station;
   if (!wbans.empty()) return std::stoi(wbans[0]->wban);
   diagnostics.Error(Location{},

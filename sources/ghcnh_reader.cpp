@@ -173,6 +173,7 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
   Row row{f};
   std::string_view station = Field(f, c.station);
   o.usaf = std::string(station);
+  o.id_kind = StationIdKind::kGhcnh;
   if (station.size() == 11 && station.substr(0, 6) == "USW000" && AllDigits(station.substr(6))) {
     o.wban = std::string(station.substr(6));
   } else {

@@ -132,6 +132,7 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
   }
   o.utc = *utc;
   std::string_view station = Field(f, c.station);
+  o.id_kind = StationIdKind::kIsd;
   if (station.size() == 11) {
     o.usaf = std::string(station.substr(0, 6));
     o.wban = std::string(station.substr(6));

@@ -89,6 +89,7 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
   }
   o.utc = *utc;
   o.call = std::string(Field(f, c.station));
+  o.id_kind = StationIdKind::kCall;
   std::optional<double> lon, lat, elevation, tmpf, drct, sknt;
   if (!Number(Field(f, c.lon), lon) || !Number(Field(f, c.lat), lat) ||
       !Number(Field(f, c.elevation), elevation) || !Number(Field(f, c.tmpf), tmpf) ||

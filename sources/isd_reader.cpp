@@ -104,6 +104,7 @@ bool ReadRecord(std::string_view line, Observation& o, std::size_t& rejected, st
     return false;
   }
   o.utc = *utc;
+  o.id_kind = StationIdKind::kIsd;
   o.usaf = std::string(Columns(line, 5, 10));
   o.wban = std::string(Columns(line, 11, 15));
   std::string_view call = Trim(Columns(line, 52, 56));

@@ -169,6 +169,7 @@ void ReadMetar(std::string_view text, const std::string& name, const ReadOptions
     Observation o;
     o.utc = *utc;
     o.call = std::string(report.station);
+    o.id_kind = StationIdKind::kCall;
     if (report.speci) {
       o.report_type = "SPECI";
       o.kind = ReportKind::kSpecial;

@@ -43,11 +43,17 @@ enum class Wind {
 // direction, GHCNh measurement code V with degrees) keeps the direction: it is
 // kDirection.
 
+// Which of the ids below names the station in the report's format: ISD's
+// and the global-hourly CSV's USAF and WBAN, GHCNh's station id, or the call
+// letters of IEM rows and METAR lines.
+enum class StationIdKind : unsigned char { kNone, kIsd, kGhcnh, kCall };
+
 struct Observation {
   // Station identity as the source gives it; empty when not given.
   std::string usaf;  // ISD's USAF id, or GHCNh's station id
   std::string wban;  // five digits, "99999" or empty when none
   std::string call;  // call letters, e.g. "KORD"
+  StationIdKind id_kind = StationIdKind::kNone;
   // Coordinates of exactly 0.0, 0.0 are placeholders (portable stations
   // carry them) and are not given.
   std::optional<double> latitude;   // degrees, north positive

@@ -338,6 +338,14 @@ std::string Day(const std::string& wban, bool located = true, int hours = 48) {
   return text;
 }
 
+// The same lines from USAF station 123450.
+std::string OtherUsaf(std::string text) {
+  for (std::size_t at = text.find("725300"); at != std::string::npos; at = text.find("725300", at)) {
+    text.replace(at, 6, "123450");
+  }
+  return text;
+}
+
 TEST(CardsErrors, StationZoneMalformedLinesAndOptions) {
   TempDir dir;
   struct Row {
@@ -368,7 +376,10 @@ TEST(CardsErrors, StationZoneMalformedLinesAndOptions) {
       {"a day of the year", Day("94846", true, 24), nullptr, ExitCode::kDataError,
        "the sources hold 24 hours of the local year 1990"},
       {"two stations", Day("94846") + Day("14735").substr(0, 135), nullptr, ExitCode::kDataError,
-       "WBAN 14735 differs from WBAN 94846"},
+       "ISD 725300-14735 is another station than ISD 725300-94846"},
+      {"two stations of WBAN 99999", Day("99999") + OtherUsaf(Day("99999").substr(0, 135)),
+       [](CardsOptions& o) { o.station = 723; }, ExitCode::kDataError,
+       "ISD 123450-99999 is another station than ISD 725300-99999"},
       {"year out of range", Day("94846"), [](CardsOptions& o) { o.year = 1900; }, ExitCode::kRunTime,
        "give --year from 1901 to 2099"},
   };
