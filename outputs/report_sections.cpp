@@ -298,7 +298,7 @@ std::string GapsSection(const LedgerRows* rows, const metfile::MetFile& met) {
   for (std::size_t d = 1; d <= days; ++d) ++marked[worst[d]];
   const double left = 40, top = 10, height = 28;
   std::string svg = SvgOpen(
-      left + static_cast<double>(days) + 20, top + height + 36, "the year's gaps, one column a day",
+      std::max(left + static_cast<double>(days) + 20, 620.0), top + height + 36, "the year's gaps, one column a day",
       fmt::format("{} spans without an observed report; days with hours left out: {}, with carried hours: {}, with "
                   "only interpolated or substituted hours: {}",
                   gaps.size(), marked[3], marked[2], marked[1]));
@@ -333,7 +333,7 @@ std::string GapsSection(const LedgerRows* rows, const metfile::MetFile& met) {
                        "<text x=\"{}\" y=\"{}\" font-size=\"10\">{}</text>\n",
                        Num(x), Num(top + height + 20), colour, Num(x + 16), Num(top + height + 29),
                        kKinds[static_cast<std::size_t>(k)]);
-    x += 170;
+    x += 90;
   }
   svg += "</svg>\n";
   html += "<figure id=\"fig-gaps\">\n" + svg +

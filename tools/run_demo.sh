@@ -33,7 +33,9 @@ met=$out/sample_1989.met
 "$bin/metprep" star "$met" -o "$out/sample_1989_star.txt"
 "$bin/metprep" rose "$met" -o "$out/sample_1989_rose.svg"
 "$bin/metprep" rose "$met" --by-stability -o "$out/sample_1989_rose_stability.svg"
-"$bin/metprep" report "$met" -o "$out/sample_1989_report.html"
+# The position and zone of the sample's mixing-height file, for the day and night roses.
+"$bin/metprep" report "$met" --ledger "$out/sample_1989_ledger.csv" --lat 42.7 --lon 73.8 --zone 5 \
+  -o "$out/sample_1989_report.html"
 
 echo
 echo "Outputs in $out:"
