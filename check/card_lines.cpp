@@ -12,6 +12,7 @@
 #include "common/card_columns.h"
 #include "common/fields.h"
 #include "common/io_error.h"
+#include "common/swar.h"
 #include "hourprep/solar_geometry.h"
 #include "metcore/dates.h"
 #include "metcore/text_lines.h"
@@ -81,24 +82,6 @@ std::string_view Columns(std::string_view text, common::CardColumns field) {
   return text.substr(field.offset(), field.width);
 }
 
-// The offset of the first byte that is not printable ASCII (0x20 to 0x7E),
-// or the size of `text`. Eight bytes at a time: a word has such a byte when
-// one of its bytes is below 0x20 or above 0x7E.
-std::size_t FirstUnprintable(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t below = (word - kOnes * 0x20) & ~word;  // high bit: byte < 0x20 (or >= 0x80)
-    const std::uint64_t above = (word + kOnes * (0x7F - 0x7E)) | word;  // high bit: byte > 0x7E
-    if (((below | above) & kHigh) != 0) break;
-  }
-  while (i < text.size() && static_cast<unsigned char>(text[i] - 0x20) < 0x5F) ++i;
-  return i;
-}
-
 // A line of the compressed surface file: station, date and hour in digits,
 // and no more than its 28 columns (and a few blanks).
 bool LooksCompressed(std::string_view line) {
@@ -107,27 +90,6 @@ bool LooksCompressed(std::string_view line) {
     if (line[i] < '0' || line[i] > '9') return false;
   }
   return true;
-}
-
-// Whether any of the `size` (at least 16) bytes at `text` is a comma or not
-// printable ASCII, sixteen bytes at a time (the last block overlapping the
-// one before it).
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
-
-bool HasCommaOrUnprintable(const char* text, std::size_t size) {
-  Bytes16 found{};
-  auto block = [&](const char* at) {
-    Bytes16 bytes;
-    std::memcpy(&bytes, at, sizeof bytes);
-    // Printable ASCII is 0x20 to 0x7E: below 0x20 wraps past 0x5E.
-    const Bytes16 above_blank = bytes - 0x20;
-    found |= reinterpret_cast<Bytes16>((above_blank > 0x5E) | (bytes == ','));
-  };
-  for (std::size_t at = 0; at + 16 <= size; at += 16) block(text + at);
-  block(text + size - 16);
-  std::uint64_t halves[2];
-  std::memcpy(halves, &found, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
 }
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
@@ -206,7 +168,7 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
   }
   if (card.fault.empty()) {
     // The first byte that is not printable ASCII, if any.
-    std::size_t i = FirstUnprintable(text);
+    std::size_t i = common::FirstUnprintable(text);
     if (i < text.size()) {
       char code[8];
       std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(text[i]));
@@ -339,7 +301,7 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
 bool ReadUsualCardLine(std::size_t number, std::string_view text, CardLine& card) {
   if (text.size() != 79 && text.size() != 80) return false;
   const char* columns = text.data();
-  if (HasCommaOrUnprintable(columns, text.size())) return false;
+  if (common::HasCommaOrUnprintable(columns, text.size())) return false;
 
   // The card as hourprep's decoder takes it, or with its station and date
   // not zero-filled or a temperature below zero.

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/swar.h"
+
 namespace common {
 
 // Input. `text` is the field's columns as found on the line, already cut at
@@ -54,18 +56,6 @@ inline std::int32_t ParseIntegerColumns(const char* text) {
     value = value * 10 + static_cast<std::int32_t>(digit);
   }
   return value;
-}
-
-// True when the 8 characters at `text` are all decimal digits, tested as
-// one word: a byte below "0" borrows and one above "9" carries into its
-// high bit, and neither can make another byte pass.
-inline bool EightDigits(const char* text) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, text, sizeof word);
-  constexpr std::uint64_t kZeros = 0x3030303030303030;
-  constexpr std::uint64_t kPastNine = 0x4646464646464646;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  return (((word - kZeros) | (word + kPastNine)) & kHighBits) == 0;
 }
 
 // The two-digit values of the four pairs of columns among the 8 digits at

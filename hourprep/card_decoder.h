@@ -68,9 +68,7 @@ inline bool TwoDigitPairs(const char* text, std::int32_t& first, std::int32_t& s
   if constexpr (std::endian::native == std::endian::little) {
     std::uint32_t word = 0;
     std::memcpy(&word, text, sizeof word);
-    // As in common::EightDigits: a byte below "0" borrows and one above "9"
-    // carries into its high bit.
-    if ((((word - 0x30303030u) | (word + 0x46464646u)) & 0x80808080u) != 0) return false;
+    if (!common::DigitsInWord<4>(word)) return false;
     word -= 0x30303030u;
     word = word * 10 + (word >> 8);
     first = static_cast<std::int32_t>(word & 0xFFu);
@@ -84,7 +82,7 @@ inline bool TwoDigitPairs(const char* text, std::int32_t& first, std::int32_t& s
 // The field of the two characters in `pair` (the first in the low byte)
 // when both are digits.
 inline bool TwoDigits(std::uint32_t pair, std::int32_t& value) {
-  if ((((pair - 0x3030u) | (pair + 0x4646u)) & 0x8080u) != 0) return false;
+  if (!common::DigitsInWord<2>(pair)) return false;
   value = static_cast<std::int32_t>((pair & 0xFFu) - '0') * 10 + static_cast<std::int32_t>((pair >> 8) - '0');
   return true;
 }
