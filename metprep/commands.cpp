@@ -17,7 +17,7 @@ namespace metprep {
 
 namespace {
 
-constexpr std::array<Command, 9> kCommands{{
+constexpr std::array<Command, 12> kCommands{{
     {"cards", "card-image file of one year from ISD, global-hourly CSV, GHCNh or METAR archives", DefineCards},
     {"mixing", "mixing-height file of one year from IGRA2 soundings and the card file", DefineMixing},
     {"check", "check a card file and a mixing-height file: the hour ledger and a verdict", DefineCheck},
@@ -27,6 +27,9 @@ constexpr std::array<Command, 9> kCommands{{
     {"rose", "a wind rose of the met file as SVG", DefineRose},
     {"report", "an HTML page of the station-year", DefineReport},
     {"batch", "many station-years from a manifest, in parallel", DefineBatch},
+    {"stations", "find surface and radiosonde stations by id, name or place", DefineStations},
+    {"fetch", "download a station-year's files into the cache or a mirror", DefineFetch},
+    {"year", "from a station and a year to the met file, CSV and report in one go", DefineYear},
 }};
 
 constexpr std::string_view kFooter =

@@ -47,6 +47,9 @@ Action DefineStar(CLI::App& command);
 Action DefineRose(CLI::App& command);
 Action DefineReport(CLI::App& command);
 Action DefineBatch(CLI::App& command);
+Action DefineStations(CLI::App& command);
+Action DefineFetch(CLI::App& command);
+Action DefineYear(CLI::App& command);
 
 // --max-input-bytes N: the most one input may hold, unpacked, in bytes.
 void AddMaxInputBytes(CLI::App& command, std::uint64_t& bytes);

@@ -1,0 +1,70 @@
+// The shared download options and what they become.
+#include "metprep/fetch_options.h"
+
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ostream>
+
+namespace metprep {
+
+namespace {
+
+bool IsHttpUrl(const std::string& text) { return text.starts_with("http://") || text.starts_with("https://"); }
+
+std::string Mirror(const FetchFlags& flags) {
+  if (!flags.mirror.empty()) return flags.mirror;
+  const char* environment = std::getenv("METPREP_MIRROR");
+  return environment != nullptr ? environment : "";
+}
+
+}  // namespace
+
+void AddFetchFlags(CLI::App& command, FetchFlags& flags, bool into_mirror) {
+  command.add_option("--cache", flags.cache, "the download cache (default $XDG_CACHE_HOME/metprep, else ~/.cache/metprep)");
+  command.add_option("--mirror", flags.mirror,
+                     "a folder or URL in the archives' layout, tried before the archive (default $METPREP_MIRROR)");
+  if (into_mirror) {
+    command.add_option("--into-mirror", flags.into_mirror,
+                       "fill this folder in the archives' layout instead of the cache (for --mirror on other machines)");
+  }
+  command.add_option("--base-url", flags.base_url,
+                     "the archive's address (default https://www.ncei.noaa.gov; a private mirror, or a test server)");
+  command.add_flag("--offline", flags.offline, "never use the network: only the cache and the mirror folder");
+  command.add_option("--timeout", flags.timeout, "seconds without a byte before a transfer is retried (default 60)")
+      ->check(CLI::Range(1, 3600));
+  command.add_option("--retry-wait", flags.retry_wait,
+                     "seconds before the first of at most 3 retries, doubled for each (default 2)")
+      ->check(CLI::Range(0.0, 600.0));
+  command.add_flag("-q,--quiet", flags.quiet, "no progress on standard error");
+}
+
+bool ResolveFetchFlags(const FetchFlags& flags, const std::string& subcommand, fetch::FetchSettings& settings,
+                       std::ostream& err) {
+  if (!IsHttpUrl(flags.base_url)) {
+    err << "metprep " << subcommand << ": error: --base-url " << flags.base_url
+        << " is not an http:// or https:// address\n";
+    return false;
+  }
+  settings.base_url = flags.base_url;
+  settings.mirror = Mirror(flags);
+  settings.store = !flags.into_mirror.empty() ? flags.into_mirror
+                   : !flags.cache.empty()     ? flags.cache
+                                              : fetch::DefaultCacheFolder();
+  settings.offline = flags.offline;
+  settings.stall_timeout = flags.timeout;
+  settings.retry_wait = flags.retry_wait;
+  settings.user_agent = std::string("metprep/") + METPREP_VERSION;
+  settings.progress = flags.quiet ? fetch::Progress::kQuiet
+                      : isatty(STDERR_FILENO) ? fetch::Progress::kBar
+                                              : fetch::Progress::kLines;
+  return true;
+}
+
+std::string MirrorFolder(const FetchFlags& flags) {
+  const std::string mirror = Mirror(flags);
+  return IsHttpUrl(mirror) ? std::string() : mirror;
+}
+
+}  // namespace metprep
