@@ -116,11 +116,17 @@ struct Downloader::Transfer {
   bool restarted = false;    // a resume answered with the whole file: the .part started again
   std::string error_body;    // the start of a body sent with an error status
   int write_errno = -1;      // set when the .part could not be written
-  // The progress bar.
-  Downloader* owner = nullptr;
-  std::string name;
-  std::chrono::steady_clock::time_point start, drawn;
   curl_off_t received = 0;
+  // The stall timeout.
+  long stall_seconds = 60;
+  curl_off_t last_now = 0;
+  std::chrono::steady_clock::time_point last_byte;
+  bool stalled = false;
+  // The progress bar: where it goes (none without one), the file's name and
+  // "2 of 3".
+  std::ostream* bar = nullptr;
+  std::string name, files;
+  std::chrono::steady_clock::time_point start, drawn;
 };
 
 namespace {
@@ -148,6 +154,29 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   }
   transfer->received += static_cast<curl_off_t>(bytes);
   return bytes;
+}
+
+// Called by libcurl a few times a second: ends a stalled transfer, draws
+// the progress bar.
+int Progressed(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Downloader::Transfer*>(user);
+  const auto clock = std::chrono::steady_clock::now();
+  if (now != transfer->last_now) {
+    transfer->last_now = now;
+    transfer->last_byte = clock;
+  } else if (clock - transfer->last_byte > std::chrono::seconds(transfer->stall_seconds)) {
+    transfer->stalled = true;
+    return 1;
+  }
+  if (!transfer->bar || clock - transfer->drawn < std::chrono::milliseconds(100)) return 0;
+  transfer->drawn = clock;
+  const double seconds = std::chrono::duration<double>(clock - transfer->start).count();
+  const std::string line =
+      fmt::format("\r{} of {}  {}/s  file {}  {}", Size(static_cast<double>(transfer->offset + now)),
+                  total > 0 ? Size(static_cast<double>(transfer->offset + total)) : std::string("?"),
+                  Size(seconds > 0 ? static_cast<double>(now) / seconds : 0), transfer->files, transfer->name);
+  *transfer->bar << fmt::format("{:<79.79}", line) << std::flush;
+  return 0;
 }
 
 }  // namespace
@@ -183,6 +212,19 @@ Fetched Downloader::Get(const ArchiveFile& file, metcore::Diagnostics& diagnosti
   const fs::path mirrored = fs::path(settings_.mirror) / file.path;
   if (mirror_folder && RegularFile(mirrored)) return found(mirrored, Origin::kMirror, "from the mirror");
   if (settings_.offline) {
+    // A file the archive was found to lack when the store or the mirror was
+    // filled is as absent offline as it was online.
+    if (RegularFile(stored.string() + std::string(kAbsentSuffix)) ||
+        (mirror_folder && RegularFile(mirrored.string() + std::string(kAbsentSuffix)))) {
+      fetched.not_found = true;
+      if (report_not_found) {
+        diagnostics.Error({file.path, 0, 0},
+                          "the archive had no such file when it was fetched" +
+                              (not_found_note.empty() ? "" : "; " + not_found_note),
+                          metcore::ExitCode::kRunTime);
+      }
+      return fetched;
+    }
     std::string places = "not in " + (settings_.store.empty() ? std::string("a cache") : stored.string());
     places += mirror_folder ? " nor in the mirror " + mirrored.string() : std::string(", and no mirror folder given");
     diagnostics.Error({file.path, 0, 0},
@@ -221,37 +263,26 @@ bool Downloader::Attempt(const std::string& url, Transfer& transfer) {
   curl_easy_setopt(curl, CURLOPT_USERAGENT, settings_.user_agent.c_str());
   curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 4L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connect_timeout * 1000));
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings_.stall_timeout);
   curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, transfer.offset);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  if (settings_.progress == Progress::kBar) {
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(
-        curl, CURLOPT_XFERINFOFUNCTION,
-        +[](void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) -> int {
-          auto* t = static_cast<Transfer*>(user);
-          const auto clock = std::chrono::steady_clock::now();
-          if (clock - t->drawn < std::chrono::milliseconds(100)) return 0;
-          t->drawn = clock;
-          const double seconds = std::chrono::duration<double>(clock - t->start).count();
-          const double done = static_cast<double>(t->offset + now);
-          std::string line = fmt::format("\r{} of {}  {}/s  file {} of {}  {}", Size(done),
-                                         total > 0 ? Size(static_cast<double>(t->offset + total)) : std::string("?"),
-                                         Size(seconds > 0 ? static_cast<double>(now) / seconds : 0),
-                                         t->owner->files_done_, std::max(t->owner->files_expected_, t->owner->files_done_),
-                                         t->name);
-          t->owner->progress_ << fmt::format("{:<79.79}", line) << std::flush;
-          return 0;
-        });
-  }
+  // The stall timeout is kept here rather than by libcurl's low-speed
+  // check, whose average over several seconds hides a stop after a burst.
+  transfer.last_byte = std::chrono::steady_clock::now();
+  transfer.last_now = 0;
+  transfer.stalled = false;
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progressed);
   char error[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
   const CURLcode result = curl_easy_perform(curl);
   if (settings_.progress == Progress::kBar) progress_ << '\r' << std::string(79, ' ') << '\r' << std::flush;
-  transfer.error_body = result == CURLE_OK ? transfer.error_body : std::string(error[0] ? error : curl_easy_strerror(result));
+  if (transfer.stalled) {
+    transfer.error_body = fmt::format("no byte arrived for {} s (--timeout)", settings_.stall_timeout);
+  } else if (result != CURLE_OK) {
+    transfer.error_body = error[0] != '\0' ? error : curl_easy_strerror(result);
+  }
   return result == CURLE_OK;
 }
 
@@ -295,8 +326,10 @@ Fetched Downloader::Download(const ArchiveFile& file, const std::string& target,
   urls.push_back(JoinUrl(settings_.base_url, file.path));
   Transfer transfer;
   transfer.fd = fd;
-  transfer.owner = this;
+  transfer.stall_seconds = settings_.stall_timeout;
+  transfer.bar = settings_.progress == Progress::kBar ? &progress_ : nullptr;
   transfer.name = fs::path(file.path).filename().string();
+  transfer.files = fmt::format("{} of {}", files_done_, std::max(files_expected_, files_done_));
   std::string url, reason;
   for (std::size_t u = 0; u < urls.size(); ++u) {
     url = urls[u];
@@ -389,6 +422,13 @@ Fetched Downloader::Download(const ArchiveFile& file, const std::string& target,
     if (u + 1 < urls.size()) continue;
     ::unlink(part.c_str());
     fetched.not_found = true;
+    // Said in the store for an offline run to find; an online run asks again.
+    const std::string absent = target + std::string(kAbsentSuffix);
+    const int marker = ::open(absent.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (marker >= 0) {
+      metcore::WriteAll(marker, url + " answered 404\n");
+      ::close(marker);
+    }
     if (report_not_found) {
       diagnostics.Error({url, 0, 0},
                         "no such file at the archive (HTTP 404)" + (not_found_note.empty() ? "" : "; " + not_found_note),

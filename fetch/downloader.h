@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "fetch/archive.h"
 #include "metcore/diagnostics.h"
@@ -19,6 +20,11 @@
 namespace fetch {
 
 enum class Progress { kQuiet, kLines, kBar };
+
+// Beside a file's place in the store, a file of this name says that the
+// archive answered 404 for it: an offline run takes the file as absent, as
+// the online run did, instead of as not fetched.
+inline constexpr std::string_view kAbsentSuffix = ".absent";
 
 struct FetchSettings {
   std::string base_url = "https://www.ncei.noaa.gov";  // http(s)://HOST[:PORT][/PREFIX]
