@@ -5,6 +5,7 @@
 
 #include "metprep/commands.h"
 #include "metprep/fetch_options.h"
+#include "metprep/number_options.h"
 #include "year/run_year.h"
 
 namespace metprep {
@@ -31,11 +32,11 @@ Action DefineFetch(CLI::App& command) {
       "Example: metprep fetch --station 725300-94846 --year 1983 --upper-air USM00072532 -o ord1983/\n"
       "         metprep fetch --station KORD --year 1983 --into-mirror /shared/metprep-mirror");
   command.add_option("--station", options->station, "USAF-WBAN, WBAN, USAF or ICAO (see metprep stations)")->required();
-  command.add_option("--year", options->year, "the local year")->required()->check(CLI::Range(1901, 2099));
+  AddInteger(command, "--year", options->year, "the local year, 1901 to 2099", 1901, 2099)->required();
   command.add_option("--upper-air", options->upper_air, "IGRA2 id of the radiosonde station (USM00074560)");
   command.add_option("--source", *source, "isd, global-hourly or ghcnh (default: isd up to 2024, then ghcnh)");
-  auto* zone_option = command.add_option(
-      "--zone", *zone, "hours behind universal time, west positive (default: from the station's longitude)");
+  auto* zone_option = AddInteger(
+      command, "--zone", *zone, "hours behind universal time, west positive (default: from the station's longitude)");
   command.add_option("-o,--output", options->output, "also copy the files into this folder");
   AddFetchFlags(command, *network, true);
   return [=](Streams& streams) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "metprep/number_options.h"
+
 namespace metprep {
 
 namespace {
@@ -32,8 +34,8 @@ void AddFetchFlags(CLI::App& command, FetchFlags& flags, bool into_mirror) {
   command.add_option("--base-url", flags.base_url,
                      "the archive's address (default https://www.ncei.noaa.gov; a private mirror, or a test server)");
   command.add_flag("--offline", flags.offline, "never use the network: only the cache and the mirror folder");
-  command.add_option("--timeout", flags.timeout, "seconds without a byte before a transfer is retried (default 60)")
-      ->check(CLI::Range(1, 3600));
+  AddInteger(command, "--timeout", flags.timeout, "seconds without a byte before a transfer is retried (default 60)", 1,
+             3600);
   command.add_option("--retry-wait", flags.retry_wait,
                      "seconds before the first of at most 3 retries, doubled for each (default 2)")
       ->check(CLI::Range(0.0, 600.0));

@@ -6,6 +6,7 @@
 #include "catalogue/stations.h"
 #include "metprep/commands.h"
 #include "metprep/fetch_options.h"
+#include "metprep/number_options.h"
 
 namespace metprep {
 
@@ -30,8 +31,8 @@ Action DefineStations(CLI::App& command) {
       ->check(CLI::PositiveNumber);
   command.add_flag("--upper-air", options->upper_air,
                    "also the radiosonde stations nearest to the place, or to the station found");
-  command.add_option("--year", options->year, "only stations with data in this year");
-  command.add_option("--limit", options->limit, "at most this many stations of each kind (default 10)");
+  AddInteger(command, "--year", options->year, "only stations with data in this year", 1, 9999);
+  AddInteger(command, "--limit", options->limit, "at most this many stations of each kind (default 10)", 1, 100000);
   command.add_flag("--csv", options->csv, "CSV for scripts instead of the table");
   command.add_flag("--update", options->update, "download the archives' current lists into the cache first");
   AddFetchFlags(command, *network, false);

@@ -6,6 +6,7 @@
 
 #include "metprep/commands.h"
 #include "metprep/fetch_options.h"
+#include "metprep/number_options.h"
 #include "year/run_year.h"
 
 namespace metprep {
@@ -27,20 +28,19 @@ Action DefineYear(CLI::App& command) {
       "Example: metprep year --station KORD --year 1983 -o ord1983/\n"
       "         metprep year --station 725300-94846 --year 1983 -o ord1983/ --mirror /shared/mirror --offline");
   command.add_option("--station", options->station, "USAF-WBAN, WBAN, USAF or ICAO (see metprep stations)")->required();
-  command.add_option("--year", options->year, "the local year")->required()->check(CLI::Range(1901, 2099));
+  AddInteger(command, "--year", options->year, "the local year, 1901 to 2099", 1901, 2099)->required();
   command.add_option("-o,--output", options->output, "the folder for the files made")->required();
   command.add_option("--upper-air", options->upper_air, "IGRA2 id of the radiosonde station (default: the nearest)");
-  auto* zone_option = command.add_option(
-      "--zone", *zone, "hours behind universal time, west positive (default: from the station's longitude)");
+  auto* zone_option = AddInteger(
+      command, "--zone", *zone, "hours behind universal time, west positive (default: from the station's longitude)");
   command.add_option("--source", *source, "isd, global-hourly or ghcnh (default: isd up to 2024, then ghcnh)");
   command.add_option("--from-files", options->from_files,
                      "no download: the station's surface files (as metprep cards reads), with --soundings");
   command.add_option("--soundings", options->soundings, "with --from-files: the soundings (as metprep mixing reads)");
   command.add_flag("--allow-incomplete", options->allow_incomplete,
                    "write the met file of an incomplete year too (the exit code is still 3)");
-  command.add_option("--min-complete", options->min_complete,
-                     "share of each quarter's hours a field must have (default 0.90)")
-      ->check(CLI::Range(0.0, 1.0));
+  AddFraction(command, "--min-complete", options->min_complete,
+              "share of each quarter's hours a field must have (default 0.90)");
   AddFetchFlags(command, *network, false);
   return [=](Streams& streams) {
     year::YearOptions run = *options;

@@ -54,8 +54,9 @@ TEST(NumberOptions, EveryIntegerOptionOfEverySubcommandIsDecimal) {
   // cards: year, zone, station, window, max-gap; mixing: zone, station,
   // max-gap; check: max-messages; run: year, zone, station; csv: century;
   // report: zone; batch: jobs; --max-input-bytes of cards, mixing, check,
-  // run and report.
-  EXPECT_EQ(checked, 20U);
+  // run and report; stations: year, limit, timeout; fetch and year: year,
+  // zone, timeout.
+  EXPECT_EQ(checked, 29U);
 }
 
 TEST(NumberOptions, ValuesAsTypedAndTheirRefusals) {
