@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "common/program_help.h"
 #include "metprep/number_options.h"
 
 namespace metprep {
@@ -57,7 +58,7 @@ bool ResolveFetchFlags(const FetchFlags& flags, const std::string& subcommand, f
   settings.offline = flags.offline;
   settings.stall_timeout = flags.timeout;
   settings.retry_wait = flags.retry_wait;
-  settings.user_agent = std::string("metprep/") + METPREP_VERSION;
+  settings.user_agent = "metprep/" + std::string(common::ProjectVersion());
   settings.progress = flags.quiet ? fetch::Progress::kQuiet
                       : isatty(STDERR_FILENO) ? fetch::Progress::kBar
                                               : fetch::Progress::kLines;
