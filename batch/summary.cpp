@@ -21,7 +21,7 @@ std::string FormatFraction(const std::optional<double>& value) {
 }
 
 template <typename Number>
-bool ParseNumber(const std::string& text, Number& value) {
+bool ParseNumber(std::string_view text, Number& value) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && ptr == end;
@@ -75,15 +75,15 @@ std::optional<std::vector<SummaryRow>> ParseSummary(std::string_view text) {
   metcore::LineCursor lines(text);
   std::string_view line;
   std::size_t number = 0;
+  // A row's fields are views into the text; only those kept are copied.
+  std::vector<std::string_view> f;
   while (lines.Next(line, number)) {
     if (!lines.ended()) break;  // a row cut short has no line end
-    const auto fields = metcore::SplitCsvLine(line);
-    if (!fields || fields->size() != ColumnCount()) continue;
+    if (!metcore::SplitCsvViews(line, f) || f.size() != ColumnCount()) continue;
     SummaryRow row;
-    const auto& f = *fields;
     if (!ParseNumber(f[0], row.line) || !ParseNumber(f[3], row.exit_code)) continue;
-    row.id = f[1];
-    row.status = f[2];
+    row.id = metcore::CsvValue(f[1]);
+    row.status = metcore::CsvValue(f[2]);
     std::size_t i = kFixedBefore;
     for (auto& fraction : row.completeness) {
       double percent = 0;
@@ -95,11 +95,11 @@ std::optional<std::vector<SummaryRow>> ParseSummary(std::string_view text) {
     ++i;
     ParseNumber(f[i++], row.warnings);
     for (auto& output : row.outputs) {
-      if (!f[i].empty()) output = OutputFile{f[i], f[i + 1]};
+      if (!f[i].empty()) output = OutputFile{metcore::CsvValue(f[i]), metcore::CsvValue(f[i + 1])};
       i += 2;
     }
     ParseNumber(f[i++], row.seconds);
-    row.message = f[i];
+    row.message = metcore::CsvValue(f[i]);
     rows.push_back(std::move(row));
   }
   return rows;

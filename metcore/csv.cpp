@@ -36,7 +36,7 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
   return fields;
 }
 
-void SplitCsvViews(std::string_view line, std::vector<std::string_view>& fields) {
+bool SplitCsvViews(std::string_view line, std::vector<std::string_view>& fields) {
   fields.clear();
   const char* const begin = line.data();
   const char* const end = begin + line.size();
@@ -50,8 +50,9 @@ void SplitCsvViews(std::string_view line, std::vector<std::string_view>& fields)
       start = at + 1;
     }
     fields.emplace_back(start, static_cast<std::size_t>(end - start));
-    return;
+    return true;
   }
+  bool closed = true;
   while (at != end) {
     // Unquoted: on to the next comma or quote.
     const char c = *at;
@@ -62,12 +63,14 @@ void SplitCsvViews(std::string_view line, std::vector<std::string_view>& fields)
       // Quoted: a doubled quote closes and opens again, so the field goes
       // on to the quote that is followed by no other.
       const void* close = std::memchr(at + 1, '"', static_cast<std::size_t>(end - at - 1));
+      closed = close != nullptr;
       at = close ? static_cast<const char*>(close) + 1 : end;
     } else {
       ++at;
     }
   }
   fields.emplace_back(start, static_cast<std::size_t>(end - start));
+  return closed;
 }
 
 std::string CsvValue(std::string_view field) {

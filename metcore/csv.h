@@ -20,8 +20,9 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line);
 // The fields of one CSV line as views into it, split where SplitCsvLine
 // splits, with their quotes as written (a quote left open runs to the
 // line's end): for readers that look at a few columns of many rows. Unquote
-// a field that holds a quote with CsvValue.
-void SplitCsvViews(std::string_view line, std::vector<std::string_view>& fields);
+// a field that holds a quote with CsvValue. False when a quote does not
+// close.
+bool SplitCsvViews(std::string_view line, std::vector<std::string_view>& fields);
 
 // A field as SplitCsvViews gives it, its quotes taken out as SplitCsvLine
 // takes them.

@@ -113,9 +113,9 @@ TEST(Csv, ViewsSplitAndUnquoteAsTheCopyingSplitter) {
   for (const char* line : {"", "a", ",", "a,b,,c,", "\"a,b\",c", "x\"y,z\"w,v", "\"say \"\"hi\"\"\",2",
                            "\"\"\"\",\"\"", "a,\"open, to the end", "1983-01-01,00,,\"note, with comma\",observed"}) {
     std::vector<std::string> copied;
-    SplitCsvLine(line, copied);
+    const bool closed = SplitCsvLine(line, copied);
     std::vector<std::string_view> views;
-    SplitCsvViews(line, views);
+    EXPECT_EQ(SplitCsvViews(line, views), closed) << line;
     ASSERT_EQ(views.size(), copied.size()) << line;
     for (std::size_t i = 0; i < views.size(); ++i) EXPECT_EQ(CsvValue(views[i]), copied[i]) << line << " field " << i;
   }
