@@ -1,7 +1,17 @@
 // Local standard time of the lines of one year.
 #include "cards/local_time.h"
 
+#include "metcore/dates.h"
+#include "metcore/ledger.h"
+
 namespace cards {
+
+std::string HourText(const LocalHour& hour) {
+  std::string text = metcore::DateText(hour.date);
+  text += ' ';
+  metcore::AppendNumber(text, hour.hour, 2);
+  return text;
+}
 
 using namespace std::chrono;
 

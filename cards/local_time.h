@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 namespace cards {
 
@@ -16,6 +17,9 @@ struct LocalHour {
   std::chrono::year_month_day date;  // LST date written on the card line
   int hour = 0;                      // 00 to 23
 };
+
+// "1983-12-30 18", as ledgers and messages date a card line.
+std::string HourText(const LocalHour& hour);
 
 class LocalYear {
  public:

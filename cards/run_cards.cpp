@@ -313,12 +313,7 @@ constexpr std::size_t kSpansShown = 20;
 
 void WarnUnreported(const CardsOptions& options, const LocalYear& year, const CardYear& cards,
                     Diagnostics& diagnostics) {
-  auto when = [&](std::size_t line) {
-    const LocalHour hour = year.Hour(static_cast<std::ptrdiff_t>(line));
-    std::string text = metcore::DateText(hour.date) + ' ';
-    metcore::AppendNumber(text, hour.hour, 2);
-    return text;
-  };
+  auto when = [&](std::size_t line) { return HourText(year.Hour(static_cast<std::ptrdiff_t>(line))); };
   std::size_t shown = 0, more = 0;
   for (const UnreportedSpan& span : cards.unreported) {
     if (span.carried_same_hour + span.carried_nearest + span.left_out == 0) continue;
@@ -411,13 +406,7 @@ ExitCode Verdict(const CardsOptions& options, const LocalYear& year, const CardY
 
 std::string LedgerHeader() {
   std::string header = "date,hour,card_line,report_utc,report_type,report_source,substitute_source,note";
-  for (std::string_view field : metcore::kHourFields) {
-    header += ',';
-    header += field;
-    header += ',';
-    header += field;
-    header += "_origin";
-  }
+  metcore::AppendHourFieldColumns(header);
   return header;
 }
 

@@ -123,16 +123,6 @@ bool SameHour(std::ptrdiff_t line, std::ptrdiff_t from) {
   return apart % 24 == 0 && apart <= 24 * kCarryDays;
 }
 
-// "1983-12-30 18", as the ledger dates a line.
-std::string LineText(const LocalYear& year, std::ptrdiff_t line) {
-  const LocalHour hour = year.Hour(line);
-  std::string text = metcore::DateText(hour.date);
-  text += ' ';
-  text += static_cast<char>('0' + hour.hour / 10);
-  text += static_cast<char>('0' + hour.hour % 10);
-  return text;
-}
-
 // The note of a carried line: each carried field and where it came from,
 // "ceiling, temperature from the same hour of 1983-12-30; wind_speed from
 // 1983-12-31 17".
@@ -154,7 +144,7 @@ std::string CarriedNote(const LocalYear& year, std::ptrdiff_t line, const HourLi
       text += metcore::DateText(year.Hour(from).date);
     } else {
       text += " from ";
-      text += LineText(year, from);
+      text += HourText(year.Hour(from));
     }
   }
   if (!hour.report) text += " (no report)";

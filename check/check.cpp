@@ -370,13 +370,7 @@ void WriteLedger(const CheckResult& result, std::ostream& out) {
   calendar.days = result.days_in_year;
   // The rows written in place into one text, written at once.
   std::string text = "date,hour,card_line,card_fault";
-  for (std::string_view name : metcore::kHourFields) {
-    text += ',';
-    text += name;
-    text += ',';
-    text += name;
-    text += "_origin";
-  }
+  metcore::AppendHourFieldColumns(text);
   text += '\n';
   text.reserve(text.size() + result.ledger.size() * 100);
   std::string date;

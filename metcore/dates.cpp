@@ -1,14 +1,13 @@
 // Writing dates.
 #include "metcore/dates.h"
 
-#include <cstdio>
+#include "metcore/ledger.h"
 
 namespace metcore {
 
 std::string DateText(const std::chrono::year_month_day& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()));
+  std::string text;
+  AppendDate(text, date);
   return text;
 }
 

@@ -25,6 +25,16 @@ constexpr std::array<std::pair<Origin, std::string_view>, 11> kOriginNames{{
 
 }  // namespace
 
+void AppendHourFieldColumns(std::string& out) {
+  for (std::string_view field : kHourFields) {
+    out += ',';
+    out += field;
+    out += ',';
+    out += field;
+    out += "_origin";
+  }
+}
+
 std::string_view OriginName(Origin origin) {
   for (const auto& [value, name] : kOriginNames) {
     if (value == origin) return name;

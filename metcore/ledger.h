@@ -24,6 +24,10 @@ namespace metcore {
 inline constexpr std::array<std::string_view, 6> kHourFields{
     "ceiling", "wind_direction", "wind_speed", "temperature", "total_cover", "opaque_cover"};
 
+// The header columns of the hour fields, each with a comma before it:
+// ",ceiling,ceiling_origin,...,opaque_cover,opaque_cover_origin".
+void AppendHourFieldColumns(std::string& out);
+
 // Where a value in an output came from.
 enum class Origin {
   kObserved,      // taken from a report as it stands
