@@ -3,6 +3,8 @@
 // EQD, QNN or the record end).
 #include "sources/isd_reader.h"
 
+#include <array>
+
 #include "sources/conversions.h"
 #include "sources/isd_values.h"
 #include "sources/reader_lines.h"
@@ -51,16 +53,35 @@ constexpr GroupLength kGroups[] = {
     {'W', 'J', '1', '1', 22},
 };
 
+// The same lengths indexed directly by the id's two letters and digit
+// (6,760 bytes, built at compile time): a record's twenty-odd groups are
+// each one load, not a scan of the table.
+struct GroupIndex {
+  static constexpr std::size_t Of(char a, char b, char digit) {
+    return (static_cast<std::size_t>(a - 'A') * 26 + static_cast<std::size_t>(b - 'A')) * 10 +
+           static_cast<std::size_t>(digit - '0');
+  }
+  std::array<unsigned char, 26 * 26 * 10> length{};
+};
+
+constexpr GroupIndex MakeGroupIndex() {
+  GroupIndex index;
+  for (const GroupLength& group : kGroups) {
+    for (char digit = group.first; digit <= group.last; ++digit) index.length[GroupIndex::Of(group.a, group.b, digit)] = group.length;
+  }
+  return index;
+}
+
+constexpr GroupIndex kGroupIndex = MakeGroupIndex();
+
 constexpr std::size_t kFixedLength = 105;
 
 }  // namespace
 
 std::size_t IsdGroupLength(std::string_view id) {
-  if (id.size() != 3) return 0;
-  for (const GroupLength& group : kGroups) {
-    if (group.a == id[0] && group.b == id[1] && id[2] >= group.first && id[2] <= group.last) return group.length;
-  }
-  return 0;
+  if (id.size() != 3 || id[0] < 'A' || id[0] > 'Z' || id[1] < 'A' || id[1] > 'Z' || id[2] < '0' || id[2] > '9')
+    return 0;
+  return kGroupIndex.length[GroupIndex::Of(id[0], id[1], id[2])];
 }
 
 bool IdentifyIsd(std::string_view text) {

@@ -28,6 +28,17 @@ std::string OwnId(const Observation& report) {
   return {};
 }
 
+// Whether the report names its station at all (without building its id).
+bool NamesStation(const Observation& report) {
+  switch (report.id_kind) {
+    case StationIdKind::kNone: return false;
+    case StationIdKind::kIsd: return !report.usaf.empty() || !report.wban.empty();
+    case StationIdKind::kGhcnh: return !report.usaf.empty();
+    case StationIdKind::kCall: return !report.call.empty();
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string StationName(const Observation& report) {
@@ -58,7 +69,7 @@ OtherStation FindOtherStation(const std::vector<const std::vector<Observation>*>
   std::vector<const Observation*> same;
   for (const std::vector<Observation>* list : reports) {
     for (const Observation& report : *list) {
-      if (report.id_kind == StationIdKind::kNone || OwnId(report).empty()) continue;
+      if (!NamesStation(report)) continue;
       if (found.first == nullptr) {
         found.first = &report;
         same.push_back(&report);
@@ -66,7 +77,7 @@ OtherStation FindOtherStation(const std::vector<const std::vector<Observation>*>
       }
       bool known = false;
       for (const Observation* seen : same) {
-        if (seen->id_kind == report.id_kind && OwnId(*seen) == OwnId(report) && seen->wban == report.wban &&
+        if (seen->id_kind == report.id_kind && seen->usaf == report.usaf && seen->wban == report.wban &&
             seen->call == report.call) {
           known = true;
           break;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "sources/isd_reader.h"
 #include "sources/source_reader.h"
 #include "tests/support/test_support.h"
 
@@ -280,6 +281,19 @@ TEST(IsdReader, MalformedRecordsAreReportedWithTheirLineAndSkipped) {
     EXPECT_EQ(diagnostics.messages()[0].where.file, "bad.isd");
     EXPECT_EQ(diagnostics.messages()[0].where.line, 2u);
   }
+}
+
+// Group lengths, id included, as the format document gives them: the first
+// and last digit of each id's range, ids of one letter pair with two
+// lengths, and what is no id.
+TEST(IsdReader, AdditionalGroupLengthsByTheirId) {
+  const std::pair<const char*, std::size_t> rows[] = {
+      {"AA1", 11}, {"AA4", 11}, {"AA5", 0},  {"AW1", 6},  {"AW9", 6},  {"CN1", 21}, {"CN2", 21}, {"CN3", 19},
+      {"CN4", 22}, {"CO1", 8},  {"CO2", 11}, {"CO9", 11}, {"GA1", 16}, {"GA6", 16}, {"GA7", 0},  {"GD1", 15},
+      {"GF1", 26}, {"IA1", 6},  {"IA2", 12}, {"MA1", 15}, {"WJ1", 22}, {"WJ2", 0},  {"ZZ1", 0},  {"AA0", 0},
+      {"aa1", 0},  {"A1A", 0},  {"@A1", 0},  {"AA", 0},   {"AA11", 0}, {"", 0},
+  };
+  for (const auto& [id, length] : rows) EXPECT_EQ(sources::IsdGroupLength(id), length) << id;
 }
 
 TEST(IsdReader, UnknownGroupStopsTheAdditionalSectionKeepingWhatWasRead) {
