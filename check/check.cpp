@@ -540,12 +540,12 @@ metcore::ExitCode RunCheck(const CheckOptions& options, std::ostream& out, std::
       }
     }
   }
-  if (options.ledger_path != "-") {
-    if (options.json) {
-      WriteJson(result, out);
-    } else {
-      WriteSummary(result, out);
-    }
+  // The ledger on standard output has it to itself.
+  std::ostream& summary = options.ledger_path == "-" ? err : out;
+  if (options.json) {
+    WriteJson(result, summary);
+  } else {
+    WriteSummary(result, summary);
   }
   return code;
 }

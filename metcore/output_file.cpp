@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 namespace metcore {
@@ -35,7 +36,84 @@ bool SyncFolder(const std::string& folder) {
   return ok;
 }
 
+// What a file is, to tell two names of one file apart from two files.
+struct Identity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string path;  // the full path, links resolved, of a file not there
+  bool standard_output = false;
+};
+
+Identity IdentityOf(const std::string& path, bool output) {
+  Identity identity;
+  struct stat info {};
+  if (path == "-") {
+    // Standard output (of an output) or input: the file behind it, if any.
+    identity.standard_output = output;
+    if (::fstat(output ? 1 : 0, &info) == 0 && S_ISREG(info.st_mode)) {
+      identity.exists = true;
+      identity.device = info.st_dev;
+      identity.inode = info.st_ino;
+    }
+    return identity;
+  }
+  if (::stat(path.c_str(), &info) == 0) {
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    return identity;
+  }
+  std::error_code error;
+  identity.path = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error).string();
+  if (error) identity.path = path;
+  return identity;
+}
+
+bool Same(const Identity& a, const Identity& b) {
+  if (a.standard_output && b.standard_output) return true;
+  if (a.exists != b.exists) return false;
+  if (a.exists) return a.device == b.device && a.inode == b.inode;
+  return !a.path.empty() && a.path == b.path;
+}
+
+// Whether `path` is the file behind descriptor `fd`, a device apart.
+bool IsFileBehind(const std::string& path, int fd) {
+  struct stat named {};
+  struct stat behind {};
+  return path != "-" && ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &behind) == 0 && !S_ISCHR(named.st_mode) &&
+         named.st_dev == behind.st_dev && named.st_ino == behind.st_ino;
+}
+
 }  // namespace
+
+bool IsStandardOutput(const std::string& path) { return path == "-" || IsFileBehind(path, 1); }
+
+bool IsStandardError(const std::string& path) { return IsFileBehind(path, 2); }
+
+std::optional<OutputFiles::Fault> OutputClash(const std::vector<NamedFile>& inputs,
+                                              const std::vector<NamedFile>& outputs) {
+  std::vector<Identity> input_identities, output_identities;
+  for (const NamedFile& input : inputs) input_identities.push_back(IdentityOf(input.path, false));
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const NamedFile& output = outputs[i];
+    output_identities.push_back(IdentityOf(output.path, true));
+    const Identity& identity = output_identities.back();
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+      if (!Same(identity, input_identities[k])) continue;
+      return OutputFiles::Fault{output.path, "the same file as " + inputs[k].path + ", the " + inputs[k].what +
+                                                 ", which the " + output.what +
+                                                 " would be written over; give each file a name of its own"};
+    }
+    for (std::size_t k = 0; k < i; ++k) {
+      if (!Same(identity, output_identities[k])) continue;
+      const std::string where = output.path == "-" ? "standard output" : "the same file as " + outputs[k].path;
+      return OutputFiles::Fault{output.path, where + ", where the " + outputs[k].what + " goes too; give the " +
+                                                 output.what + " a name of its own"};
+    }
+  }
+  return std::nullopt;
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

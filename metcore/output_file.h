@@ -78,6 +78,29 @@ std::optional<OutputFiles::Fault> WriteOutputs(std::initializer_list<Output> out
 // success, else why not.
 std::string WriteFileWhole(const std::string& path, std::string_view bytes, bool durable = false);
 
+// A file named on the command line (or by a batch row): its path and what
+// it is, for messages ("card file", "ledger").
+struct NamedFile {
+  std::string path;
+  std::string what;
+};
+
+// Whether `path` is "-" or names the file behind standard output (through
+// /dev/stdout, a link or a name of its own); a terminal or the null device
+// is no file of its own and is not taken for it.
+bool IsStandardOutput(const std::string& path);
+// Whether `path` names the file behind standard error (and not "-").
+bool IsStandardError(const std::string& path);
+
+// Before anything is written: every output against every input and every
+// other output, as the same file by device and inode (through links), or
+// by the same full path for a file not there yet; two outputs on standard
+// output are the same too. The error's text for the first output that is
+// another file ("the same file as IN, the card file, which it would write
+// over; ..."), with that output's path; nothing when each is its own.
+std::optional<OutputFiles::Fault> OutputClash(const std::vector<NamedFile>& inputs,
+                                              const std::vector<NamedFile>& outputs);
+
 // The text of an error about an output that was not written, after
 // "PATH: error: ": "cannot write the WHAT: WHY; nothing was written to it,
 // a file of that name is as it was; ..." with what to do.

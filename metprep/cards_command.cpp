@@ -77,6 +77,12 @@ Action DefineCards(CLI::App& command) {
       }
       run.first_month = std::pair{year, month};
     }
+    std::vector<metcore::NamedFile> inputs;
+    for (const std::string& source : run.sources) inputs.push_back({source, "source file"});
+    for (const std::string& backup : run.backups) inputs.push_back({backup, "backup file"});
+    if (!CheckOutputs("cards", inputs, {{&run.output, "card file"}, {&run.ledger, "ledger"}}, streams.err)) {
+      return metcore::ExitCode::kRunTime;
+    }
     return cards::RunCards(run, streams.out, streams.err);
   };
 }

@@ -32,7 +32,16 @@ Action DefineCheck(CLI::App& command) {
       "Example: metprep check cards_1989.cd144 sample_1989.mh --ledger ledger.csv\n"
       "Exit codes: 0 complete (warnings or not), 1 a file cannot be read, 2 a data error,\n"
       "3 the year is incomplete. Messages go to standard error as FILE:LINE:COLUMN: ...");
-  return [options](Streams& streams) { return check::RunCheck(*options, streams.out, streams.err); };
+  return [options](Streams& streams) {
+    check::CheckOptions run = *options;
+    if (!CheckOutputs("check",
+                      {{run.cards_path, "card file"}, {run.mixing_path, "mixing-height file"},
+                       {run.origins_path, "hour ledger"}},
+                      {{&run.ledger_path, "ledger"}}, streams.err)) {
+      return metcore::ExitCode::kRunTime;
+    }
+    return check::RunCheck(run, streams.out, streams.err);
+  };
 }
 
 }  // namespace metprep

@@ -46,6 +46,31 @@ void AddMaxInputBytes(CLI::App& command, std::uint64_t& bytes) {
              1, LLONG_MAX);
 }
 
+bool CheckOutputs(std::string_view command, const std::vector<metcore::NamedFile>& inputs,
+                  const std::vector<OutputArgument>& outputs, std::ostream& err) {
+  std::vector<metcore::NamedFile> named;
+  for (const OutputArgument& output : outputs) {
+    if (output.path->empty()) continue;
+    if (metcore::IsStandardOutput(*output.path)) {
+      *output.path = "-";
+    } else if (metcore::IsStandardError(*output.path)) {
+      err << *output.path << ": error: the file standard error goes to, where the messages would be mixed into the "
+          << output.what << "; give another file, or - for standard output\n";
+      return false;
+    }
+    named.push_back({*output.path, output.what});
+  }
+  std::vector<metcore::NamedFile> given;
+  for (const metcore::NamedFile& input : inputs) {
+    if (!input.path.empty()) given.push_back(input);
+  }
+  if (const auto clash = metcore::OutputClash(given, named)) {
+    err << (clash->path == "-" ? "metprep " + std::string(command) : clash->path) << ": error: " << clash->why << '\n';
+    return false;
+  }
+  return true;
+}
+
 void AddDurable(CLI::App& command, bool& durable) {
   command.add_flag("--durable", durable,
                    "flush every output to the disk before it replaces the old file, so that it survives a power "

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "metcore/diagnostics.h"
+#include "metcore/output_file.h"
 
 namespace CLI {
 class App;
@@ -53,6 +54,21 @@ Action DefineYear(CLI::App& command);
 
 // --max-input-bytes N: the most one input may hold, unpacked, in bytes.
 void AddMaxInputBytes(CLI::App& command, std::uint64_t& bytes);
+
+// An output option's value (rewritten to "-" when it names the file behind
+// standard output) and what the output is, for messages.
+struct OutputArgument {
+  std::string* path;
+  std::string what;
+};
+
+// Before a subcommand writes anything: an output that is the file behind
+// standard output becomes "-" (the summary then goes to standard error),
+// one behind standard error is refused, and no output may be an input or
+// another output. False after saying why on `err`: a usage error, exit 1.
+// Outputs with an empty path are not given and are passed over.
+bool CheckOutputs(std::string_view command, const std::vector<metcore::NamedFile>& inputs,
+                  const std::vector<OutputArgument>& outputs, std::ostream& err);
 // --durable: every output flushed to the disk (fsync of the file, and of
 // its folder after the rename) before the subcommand ends.
 void AddDurable(CLI::App& command, bool& durable);

@@ -15,8 +15,8 @@ Action DefineCsv(CLI::App& command) {
   AddInteger(command, "--century", options->century,
              "the century of the two-digit years: 19 for 19YY, 20 for 20YY (default: 00-49 is 20YY, 50-99 is 19YY)",
              19, 20);
-  // Ahead of the exit codes that every subcommand's help ends with.
   AddDurable(command, options->durable);
+  // Ahead of the exit codes that every subcommand's help ends with.
   command.footer(
       std::string(
           "One row per hour, with a header row: station, date (ISO, local standard time), hour 1-24, stability\n"
@@ -24,7 +24,13 @@ Action DefineCsv(CLI::App& command) {
           "wind direction (where the wind blows from), mixing heights 1 and 2 in m. Every number reads back to the\n"
           "met file's 32-bit float.\nExample: metprep csv albany_1989.met -o albany_1989.csv") +
       "\n" + command.get_footer());
-  return [options](Streams& streams) { return outputs::RunCsv(*options, streams.in, streams.out, streams.err); };
+  return [options](Streams& streams) {
+    auto run = *options;
+    if (!CheckOutputs("csv", {{run.met, "met file"}}, {{&run.output, "table"}}, streams.err)) {
+      return metcore::ExitCode::kRunTime;
+    }
+    return outputs::RunCsv(run, streams.in, streams.out, streams.err);
+  };
 }
 
 }  // namespace metprep

@@ -44,6 +44,11 @@ Action DefineMixing(CLI::App& command) {
     mixing::MixingOptions run = *options;
     run.zone = *zone;
     if (*station >= 0) run.station = *station;
+    std::vector<metcore::NamedFile> inputs{{run.cards, "card file"}};
+    for (const std::string& file : run.soundings) inputs.push_back({file, "sounding file"});
+    if (!CheckOutputs("mixing", inputs, {{&run.output, "mixing-height file"}, {&run.ledger, "ledger"}}, streams.err)) {
+      return metcore::ExitCode::kRunTime;
+    }
     return mixing::RunMixing(run, streams.out, streams.err);
   };
 }

@@ -58,8 +58,8 @@ Action DefineReport(CLI::App& command) {
   AddInteger(command, "--zone", options->zone, "time zone, hours behind universal time (west positive)", -12, 14);
   AddMaxInputBytes(command, options->max_input_bytes);
   command.add_option("-o,--output", options->output, "the HTML file to write (- for standard output)")->required();
-  // Ahead of the exit codes that every subcommand's help ends with.
   AddDurable(command, options->durable);
+  // Ahead of the exit codes that every subcommand's help ends with.
   command.footer(
       std::string(
           "One self-contained page (no network, no script): where the data came from, capture by month, the gaps,\n"
@@ -75,6 +75,9 @@ Action DefineReport(CLI::App& command) {
     run.command_line = CommandLine(run, *mixing_ledgers);
     run.version = std::string("metprep ") + std::string(common::ProjectVersion());
     run.digest = [](const std::string& path) { return batch::FileSha256(path); };
+    std::vector<metcore::NamedFile> inputs{{run.met, "met file"}};
+    for (const std::string& ledger : run.ledgers) inputs.push_back({ledger, "ledger"});
+    if (!CheckOutputs("report", inputs, {{&run.output, "report"}}, streams.err)) return metcore::ExitCode::kRunTime;
     return outputs::RunReport(run, streams.in, streams.out, streams.err);
   };
 }

@@ -17,13 +17,16 @@ Action DefineRose(CLI::App& command) {
       ->check([](const std::string& text) {
         return outputs::ParseMonthRange(text) ? std::string() : "not a month range such as 6-8 or 12-2: " + text;
       });
-  // Ahead of the exit codes that every subcommand's help ends with.
   AddDurable(command, options->durable);
+  // Ahead of the exit codes that every subcommand's help ends with.
   command.footer(std::string("Example: metprep rose albany_1989.met --by-stability --months 6-8 -o albany_summer.svg") +
                  "\n" + command.get_footer());
   return [options, months](Streams& streams) {
     outputs::RoseOptions run = *options;
     if (!months->empty()) run.months = outputs::ParseMonthRange(*months);
+    if (!CheckOutputs("rose", {{run.met, "met file"}}, {{&run.output, "wind rose"}}, streams.err)) {
+      return metcore::ExitCode::kRunTime;
+    }
     return outputs::RunRose(run, streams.in, streams.out, streams.err);
   };
 }

@@ -128,7 +128,17 @@ Action DefineRun(CLI::App& command) {
                        "see metprep run --help\n";
         return metcore::ExitCode::kRunTime;
       }
-      return run::RunStationYear(*options, streams.out, streams.err);
+      run::RunOptions run = *options;
+      if (metcore::IsStandardOutput(run.met_path)) run.met_path = "-";
+      if (run.screen_path.empty() && run.met_path != "-") run.screen_path = run::DefaultScreenPath(run.met_path);
+      if (!CheckOutputs("run",
+                        {{run.cards_path, "card file"}, {run.mixing_path, "mixing-height file"},
+                         {run.origins_path, "hour ledger"}},
+                        {{&run.met_path, "met file"}, {&run.screen_path, "screen text"}, {&run.trace_path, "trace"}},
+                        streams.err)) {
+        return metcore::ExitCode::kRunTime;
+      }
+      return run::RunStationYear(run, streams.out, streams.err);
     }
     if (!options->cards_path.empty() || !options->origins_path.empty() || soundings->count() == 0 || year->count() == 0 || latitude->count() == 0 ||
         longitude->count() == 0 || zone->count() == 0) {
@@ -136,7 +146,31 @@ Action DefineRun(CLI::App& command) {
                      "--lon and --zone (and no --origins: it counts by the ledger it writes); see metprep run --help\n";
       return metcore::ExitCode::kRunTime;
     }
-    return RunFrom(*from, *options, streams);
+    // The files of the chain are named after the met file, in its folder.
+    run::RunOptions run = *options;
+    if (metcore::IsStandardOutput(run.met_path)) {
+      streams.err << "metprep run: error: --from writes the card and mixing-height files beside the met file, which "
+                     "standard output has no folder for; give -o FILE\n";
+      return metcore::ExitCode::kRunTime;
+    }
+    if (run.screen_path.empty()) run.screen_path = run::DefaultScreenPath(run.met_path);
+    std::string cards = Beside(run.met_path, ".crd"), hours = Beside(run.met_path, ".hours.csv");
+    std::string heights = Beside(run.met_path, ".mh"), days = Beside(run.met_path, ".mixing.csv");
+    std::vector<metcore::NamedFile> inputs;
+    for (const std::string& source : from->sources) inputs.push_back({source, "source file"});
+    for (const std::string& file : from->soundings) inputs.push_back({file, "sounding file"});
+    if (!CheckOutputs("run", inputs,
+                      {{&run.met_path, "met file"},
+                       {&run.screen_path, "screen text"},
+                       {&run.trace_path, "trace"},
+                       {&cards, "card file"},
+                       {&hours, "hour ledger"},
+                       {&heights, "mixing-height file"},
+                       {&days, "mixing ledger"}},
+                      streams.err)) {
+      return metcore::ExitCode::kRunTime;
+    }
+    return RunFrom(*from, run, streams);
   };
 }
 

@@ -12,8 +12,8 @@ Action DefineStar(CLI::App& command) {
   command.add_option("MET", options->met, "the hourly met file (- reads standard input)")->required();
   command.add_option("-o,--output", options->output, "the file to write (- or none: standard output)");
   command.add_flag("--csv", options->csv, "one CSV row per cell instead of the text blocks");
-  // Ahead of the exit codes that every subcommand's help ends with.
   AddDurable(command, options->durable);
+  // Ahead of the exit codes that every subcommand's help ends with.
   command.footer(
       std::string(
           "Fractions of all hours with a stability category, by category 1-6 (7 counted with 6), 16 sectors of\n"
@@ -21,7 +21,13 @@ Action DefineStar(CLI::App& command) {
           "1.80, 3.34, 5.40, 8.49, 11.06 m/s). Calms (1.0 m/s) are spread over the lowest class's sectors.\n"
           "Example: metprep star albany_1989.met --csv -o albany_1989_star.csv") +
       "\n" + command.get_footer());
-  return [options](Streams& streams) { return outputs::RunStar(*options, streams.in, streams.out, streams.err); };
+  return [options](Streams& streams) {
+    auto run = *options;
+    if (!CheckOutputs("star", {{run.met, "met file"}}, {{&run.output, "joint frequency table"}}, streams.err)) {
+      return metcore::ExitCode::kRunTime;
+    }
+    return outputs::RunStar(run, streams.in, streams.out, streams.err);
+  };
 }
 
 }  // namespace metprep

@@ -34,13 +34,6 @@ using metcore::ExitCode;
 // A met file of 366 daily records and its header, with room to spare.
 constexpr std::size_t kMetFileRoom = 300 * 1024;
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
-
 }  // namespace
 
 std::string DefaultScreenPath(const std::string& met_path) {
@@ -101,19 +94,15 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std
   }
   // The outputs are written whole after the run: none may be an input or
   // another output.
-  const std::string* outputs[] = {&options.met_path, &result.screen_path, &options.trace_path};
-  for (std::size_t i = 0; i < std::size(outputs); ++i) {
-    const std::string& output = *outputs[i];
-    if (output.empty()) continue;
-    std::vector<const std::string*> others = {&options.cards_path, &options.mixing_path};
-    others.insert(others.end(), std::begin(outputs), std::begin(outputs) + static_cast<std::ptrdiff_t>(i));
-    for (const std::string* other : others) {
-      if (other->empty() || (output != *other && !SameFile(output, *other))) continue;
-      err << output << ": error: the same file as " << *other
-          << ", which the run would write over; give each file a name of its own\n";
-      result.code = ExitCode::kRunTime;
-      return result;
-    }
+  std::vector<metcore::NamedFile> inputs{{options.cards_path, "card file"}, {options.mixing_path, "mixing-height file"}};
+  if (!options.origins_path.empty()) inputs.push_back({options.origins_path, "hour ledger"});
+  std::vector<metcore::NamedFile> outputs{{options.met_path, "met file"}};
+  if (!result.screen_path.empty()) outputs.push_back({result.screen_path, "screen text"});
+  if (!options.trace_path.empty()) outputs.push_back({options.trace_path, "trace"});
+  if (const auto clash = metcore::OutputClash(inputs, outputs)) {
+    err << clash->path << ": error: " << clash->why << "\n";
+    result.code = ExitCode::kRunTime;
+    return result;
   }
 
   // hourprep, in-process, over the three files in memory: its met file is

@@ -30,7 +30,7 @@ TEST(CardsCommand, CardFileOnStandardOutputAndOptions) {
       {{"cards", kOhare, "--year", "1983", "-o", "-", "--window", "30"}, 1, "--window"},
       {{"cards", kOhare, "--year", "1983", "-o", "-", "--window", "90,10"}, 1, "--window out of range"},
       {{"cards", kOhare, "--year", "1983", "-o", "-", "--zone", "9"}, 2, "zone 9 is 3.1 hours from longitude"},
-      {{"cards", kOhare, "--year", "1983", "-o", "-", "--ledger", kOhare}, 1, "is also a source file"},
+      {{"cards", kOhare, "--year", "1983", "-o", "-", "--ledger", kOhare}, 1, ", the source file, which the ledger would be written over"},
   };
   for (const Row& row : rows) {
     const auto bad = RunProcess(METPREP_BIN, row.arguments);
