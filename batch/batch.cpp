@@ -3,6 +3,7 @@
 #include "batch/batch.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -107,6 +108,53 @@ SummaryRow FailedRow(const ManifestRow& row, std::string message) {
   return summary;
 }
 
+// A batch's hold on its output folder for its whole run: a lock file in it,
+// held exclusively by a batch of the whole manifest (and by --merge), shared
+// by the shards of an array, each of which also holds its own shard's lock.
+// So two batches on one folder never write the same rows or summary, while
+// the shards of one array run side by side.
+class FolderHold {
+ public:
+  FolderHold() = default;
+  ~FolderHold() {
+    for (int fd : fds_) ::close(fd);
+  }
+  FolderHold(const FolderHold&) = delete;
+  FolderHold& operator=(const FolderHold&) = delete;
+
+  // Empty on success, else why the folder cannot be held.
+  std::string Take(const std::string& folder, const std::optional<Shard>& shard) {
+    if (!Hold(folder + "/.batch.lock", shard ? LOCK_SH : LOCK_EX)) return Refusal(folder);
+    if (shard && !Hold(folder + "/.batch-" + std::to_string(shard->index) + ".lock", LOCK_EX)) return Refusal(folder);
+    return "";
+  }
+
+ private:
+  bool Hold(const std::string& path, int mode) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      busy_ = false;
+      error_ = errno;
+      return false;
+    }
+    fds_.push_back(fd);
+    if (::flock(fd, mode | LOCK_NB) == 0) return true;
+    busy_ = errno == EWOULDBLOCK;
+    error_ = errno;
+    return false;
+  }
+  std::string Refusal(const std::string& folder) const {
+    if (busy_) {
+      return folder + ": error: the output folder is in use by another batch, which holds it to its end; wait for "
+                      "it, or give another folder with -o";
+    }
+    return folder + ": error: cannot hold the output folder: " + std::strerror(error_);
+  }
+  std::vector<int> fds_;
+  bool busy_ = false;
+  int error_ = 0;
+};
+
 std::string FormatDuration(double seconds) {
   const long total = static_cast<long>(seconds + 0.5);
   std::ostringstream text;
@@ -182,6 +230,11 @@ metcore::ExitCode RunBatch(const BatchOptions& options, const RowJob& job, std::
   fs::create_directories(options.output_folder, error);
   if (error) {
     err << options.output_folder << ": error: cannot make the output folder: " << error.message() << '\n';
+    return metcore::ExitCode::kRunTime;
+  }
+  FolderHold hold;
+  if (const std::string refused = hold.Take(options.output_folder, options.shard); !refused.empty()) {
+    err << refused << '\n';
     return metcore::ExitCode::kRunTime;
   }
 
@@ -260,7 +313,12 @@ metcore::ExitCode RunBatch(const BatchOptions& options, const RowJob& job, std::
           outcome = RowOutcome{};
           outcome.message = exception.what();
         }
-        std::ofstream(folder + "/messages.txt", std::ios::binary) << messages.str();
+        if (const std::string unwritten = metcore::WriteFileWhole(folder + "/messages.txt", messages.str());
+            !unwritten.empty()) {
+          // A row whose messages are lost has not run as it should.
+          outcome.exit_code = 1;
+          outcome.message = folder + "/messages.txt: error: " + metcore::CannotWrite("messages", unwritten);
+        }
         summary.line = row.line;
         summary.id = row.id;
         summary.exit_code = outcome.exit_code;
@@ -330,6 +388,14 @@ metcore::ExitCode MergeShards(const std::string& output_folder, std::ostream& ou
   std::vector<SummaryRow> rows;
   std::size_t shards = 0;
   std::error_code error;
+  // Not while a shard still writes its summary.
+  FolderHold hold;
+  if (fs::is_directory(output_folder, error)) {
+    if (const std::string refused = hold.Take(output_folder, std::nullopt); !refused.empty()) {
+      err << refused << '\n';
+      return metcore::ExitCode::kRunTime;
+    }
+  }
   for (const auto& entry : fs::directory_iterator(output_folder, error)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("summary-", 0) != 0 || entry.path().extension() != ".csv") continue;

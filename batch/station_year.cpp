@@ -10,6 +10,7 @@
 #include "batch/sha256.h"
 #include "cards/run_cards.h"
 #include "metcore/text_lines.h"
+#include "metcore/output_file.h"
 #include "mixing/mixing.h"
 #include "outputs/csv.h"
 #include "outputs/report.h"
@@ -105,6 +106,38 @@ bool StopsRow(int code, const std::ostringstream& messages, std::ostream& log, R
   return true;
 }
 
+// What the row reads, and every file it writes, for the check that none of
+// its outputs is one of its inputs.
+std::vector<metcore::NamedFile> RowInputs(const ManifestRow& row) {
+  std::vector<metcore::NamedFile> inputs;
+  if (!row.cards.empty()) inputs.push_back({row.cards, "card file"});
+  if (!row.mixing.empty()) inputs.push_back({row.mixing, "mixing-height file"});
+  for (const std::string& source : row.sources) inputs.push_back({source, "source file"});
+  for (const std::string& file : row.soundings) inputs.push_back({file, "sounding file"});
+  return inputs;
+}
+
+std::vector<metcore::NamedFile> RowOutputs(const ManifestRow& row, const std::string& folder, const std::string& base) {
+  std::vector<metcore::NamedFile> outputs;
+  if (row.cards.empty()) {
+    outputs.push_back({base + ".cd144", "card file"});
+    outputs.push_back({row.ledgers ? base + ".cards-ledger.csv" : folder + "/.origins.csv", "hour ledger"});
+    outputs.push_back({base + ".mh", "mixing-height file"});
+    if (row.ledgers) outputs.push_back({base + ".mixing-ledger.csv", "mixing ledger"});
+  }
+  outputs.push_back({base + ".met", "met file"});
+  outputs.push_back({run::DefaultScreenPath(base + ".met"), "screen text"});
+  for (const std::string& output : row.outputs) {
+    const char* suffix = output == "csv"    ? ".csv"
+                         : output == "star" ? ".star.txt"
+                         : output == "rose" ? ".rose.svg"
+                                            : ".html";
+    outputs.push_back({base + suffix, output});
+  }
+  outputs.push_back({folder + "/messages.txt", "messages"});
+  return outputs;
+}
+
 }  // namespace
 
 RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, std::ostream& log) {
@@ -115,6 +148,11 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
   std::string origins;  // the hour ledger of the cards made, for the check
   const HiddenFile hidden{row.ledgers ? "" : folder + "/.origins.csv"};
   std::ostringstream messages;
+  if (const auto clash = metcore::OutputClash(RowInputs(row), RowOutputs(row, folder, base))) {
+    messages << clash->path << ": error: " << clash->why << '\n';
+    StopsRow(1, messages, log, outcome);
+    return outcome;
+  }
 
   if (cards.empty()) {
     cards::CardsOptions options;
