@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,225 @@ TEST_F(OutputFaults, AnOutputThatAnotherRunHoldsIsRefused) {
     EXPECT_NE(run.exit_code, 1) << run.err;
     EXPECT_NE(ReadFile(out), kOld);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every byte of every file in `folder`, by name.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[entry.path().filename()] = ReadFile(entry.path());
+  }
+  return files;
+}
+
+// An output that is one of the inputs, or another output, under its own
+// name, another spelling or a link: refused before anything is written,
+// exit 1, the message naming both; every file as it was, none added.
+TEST_F(OutputFaults, NoOutputIsWrittenOverAnInputOrAnotherOutput) {
+  struct Clash {
+    std::vector<std::string> arguments;  // in the folder of c.crd, m.mh, a.met, snd.txt, y.crd, s.isd.gz
+    std::string output, other;           // the two names the message gives
+  };
+  const std::vector<std::string> mixing = {"mixing", "snd.txt", "--cards", "y.crd", "--lat", "41.98",
+                                           "--lon",  "87.9",    "--zone",  "6"};
+  auto with = [](std::vector<std::string> a, std::vector<std::string> b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<Clash> clashes{
+      {{"csv", "a.met", "-o", "a.met"}, "a.met", "a.met"},
+      {{"star", "a.met", "-o", "./a.met"}, "./a.met", "a.met"},
+      {{"rose", "a.met", "-o", "link.met"}, "link.met", "a.met"},
+      {{"report", "a.met", "-o", "a.met"}, "a.met", "a.met"},
+      {{"report", "a.met", "--ledger", "c.crd", "-o", "c.crd"}, "c.crd", "c.crd"},
+      {{"cards", "s.isd.gz", "--year", "1983", "-o", "x.crd", "--ledger", "x.crd"}, "x.crd", "x.crd"},
+      {{"cards", "s.isd.gz", "--year", "1983", "-o", "s.isd.gz"}, "s.isd.gz", "s.isd.gz"},
+      {with(mixing, {"-o", "y.crd"}), "y.crd", "y.crd"},
+      {with(mixing, {"-o", "snd.txt"}), "snd.txt", "snd.txt"},
+      {with(mixing, {"-o", "new.mh", "--ledger", "y.crd"}), "y.crd", "y.crd"},
+      {with(mixing, {"-o", "new.mh", "--ledger", "snd.txt"}), "snd.txt", "snd.txt"},
+      {with(mixing, {"-o", "new.mh", "--ledger", "new.mh"}), "new.mh", "new.mh"},
+      {with(mixing, {"-o", "link.crd"}), "link.crd", "y.crd"},
+      {{"check", "c.crd", "m.mh", "--ledger", "c.crd"}, "c.crd", "c.crd"},
+      {{"check", "c.crd", "m.mh", "--ledger", "m.mh"}, "m.mh", "m.mh"},
+      {{"run", "c.crd", "m.mh", "-o", "m.mh"}, "m.mh", "m.mh"},
+      {{"run", "c.crd", "m.mh", "-o", "new.met", "--trace", "new.met"}, "new.met", "new.met"},
+      {{"run", "c.crd", "m.mh", "-o", "new.met", "--screen", "c.crd"}, "c.crd", "c.crd"},
+      // The mixing ledger of --from, NAME.mixing.csv, is the soundings.
+      {{"run", "--from", "s.isd.gz", "--soundings", "x.mixing.csv", "--year", "1983", "--lat", "41.98", "--lon",
+        "87.9", "--zone", "6", "-o", "x.met"},
+       "x.mixing.csv",
+       "x.mixing.csv"},
+  };
+  for (const Clash& c : clashes) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back() + " " + c.output);
+    TempDir dir;
+    WriteFile(dir.File("c.crd"), ReadFile(In("s.crd")));
+    WriteFile(dir.File("m.mh"), ReadFile(In("s.mh")));
+    WriteFile(dir.File("a.met"), ReadFile(In("s.met")));
+    WriteFile(dir.File("snd.txt"), ReadFile(In("snd.txt")));
+    WriteFile(dir.File("x.mixing.csv"), ReadFile(In("snd.txt")));
+    WriteFile(dir.File("y.crd"), ReadFile(In("y.crd")));
+    WriteFile(dir.File("s.isd.gz"), ReadFile(kOhare));
+    ASSERT_EQ(::symlink("a.met", dir.File("link.met").c_str()), 0);
+    ASSERT_EQ(::symlink("y.crd", dir.File("link.crd").c_str()), 0);
+    const auto before = Contents(dir.path());
+    const auto run = RunProcess(METPREP_BIN, c.arguments, "", dir.path());
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_EQ(run.err.rfind(c.output + ": error: the same file as " + c.other, 0), 0U) << run.err;
+    EXPECT_TRUE(Contents(dir.path()) == before);
+  }
+}
+
+// An output that is the file behind standard output (/dev/stdout, or its
+// own name, with standard output redirected to a file) is standard output,
+// as "-" is in every subcommand: the file holds the output alone, byte for
+// byte as it is written to a file, the summary goes to standard error, and
+// no file named "-" appears. The file behind standard error is refused.
+TEST_F(OutputFaults, StandardOutputIsDashAndHoldsTheOutputAlone) {
+  struct Redirected {
+    std::vector<std::string> arguments;  // STDOUT stands for the output
+    std::string written_alone;           // the file the same output makes when named
+  };
+  const std::vector<std::string> mixing = {"mixing", In("snd.txt"), "--cards", In("y.crd"), "--lat", "41.98",
+                                           "--lon",  "87.9",        "--zone",  "6"};
+  auto with = [](std::vector<std::string> a, std::vector<std::string> b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<Redirected> cases{
+      {{"run", In("s.crd"), In("s.mh"), "-o", "STDOUT", "--screen", "s.txt"}, In("s.met")},
+      {{"cards", kOhare, "--year", "1983", "-o", "STDOUT"}, In("y.crd")},
+      {{"cards", kOhare, "--year", "1983", "-o", "y.crd", "--ledger", "STDOUT"}, ""},
+      {with(mixing, {"-o", "STDOUT"}), ""},
+      {with(mixing, {"-o", "y.mh", "--ledger", "STDOUT"}), ""},
+      {{"check", In("s.crd"), In("s.mh"), "--ledger", "STDOUT"}, ""},
+      {{"csv", In("s.met"), "-o", "STDOUT"}, ""},
+      {{"report", In("s.met"), "-o", "STDOUT"}, ""},
+  };
+  for (const Redirected& c : cases) {
+    for (const std::string spelling : {"/dev/stdout", "-", "so.bin"}) {
+      SCOPED_TRACE(c.arguments[0] + " " + spelling);
+      TempDir dir;
+      std::string command = "exec \"$0\"";
+      std::vector<std::string> arguments{"-c", "", METPREP_BIN};
+      for (const std::string& argument : c.arguments) {
+        arguments.push_back(argument == "STDOUT" ? spelling : argument);
+        command += " \"${" + std::to_string(arguments.size() - 3) + "}\"";
+      }
+      arguments[1] = command + " > so.bin";
+      const auto run = RunProcess("/bin/sh", arguments, "", dir.path());
+      EXPECT_NE(run.exit_code, 1) << run.err;
+      const std::string bytes = ReadFile(dir.File("so.bin"));
+      if (!c.written_alone.empty()) {
+        EXPECT_TRUE(bytes == ReadFile(c.written_alone)) << bytes.size() << " bytes";
+      }
+      // The output alone: what the subcommand writes to a named file.
+      std::vector<std::string> named = c.arguments;
+      for (std::string& argument : named) {
+        if (argument == "STDOUT") argument = dir.File("named.out");
+      }
+      const auto reference = RunProcess(METPREP_BIN, named, "", dir.path());
+      EXPECT_TRUE(bytes == ReadFile(dir.File("named.out"))) << bytes.substr(0, 200);
+      // The summary on standard error, where the named run has it on
+      // standard output.
+      if (!reference.out.empty()) {
+        EXPECT_NE(run.err.find(reference.out.substr(0, 20)), std::string::npos) << run.err;
+      }
+      EXPECT_FALSE(test_support::FileExists(dir.File("-")));
+      EXPECT_FALSE(test_support::FileExists(dir.File("-.txt")));
+    }
+  }
+  TempDir dir;
+  const auto refused = RunProcess(
+      "/bin/sh", {"-c", "exec \"$0\" csv \"$1\" -o err.txt 2> err.txt; ", METPREP_BIN, In("s.met")}, "", dir.path());
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(ReadFile(dir.File("err.txt")).find("err.txt: error: the file standard error goes to"), std::string::npos)
+      << ReadFile(dir.File("err.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kManifestHeader = "id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs\n";
+
+// A batch holds its output folder from start to end: a second batch on it,
+// a shard of an array or --merge is refused at once, exit 1, naming the
+// folder; the shards of one array share it.
+TEST_F(OutputFaults, ABatchHoldsItsOutputFolder) {
+  TempDir dir;
+  // The first batch waits on a named pipe for its card file, holding the
+  // folder meanwhile.
+  ASSERT_EQ(::mkfifo(dir.File("wait.crd").c_str(), 0644), 0);
+  WriteFile(dir.File("s.mh"), ReadFile(In("s.mh")));
+  WriteFile(dir.File("m.csv"), kManifestHeader + "slow,1989,5,,,,wait.crd,s.mh,,,\n");
+  WriteFile(dir.File("n.csv"), kManifestHeader + "other,1989,5,,,,s.mh,s.mh,,,\n");
+  const std::string out = dir.File("out");
+  test_support::Child first(METPREP_BIN, {"batch", dir.File("m.csv"), "-o", out, "-j", "1"}, dir.path());
+  ASSERT_TRUE(test_support::WaitUntil([&] { return test_support::FileExists(out + "/slow"); }));
+  for (const std::vector<std::string>& second : std::vector<std::vector<std::string>>{
+           {"batch", dir.File("n.csv"), "-o", out},
+           {"batch", dir.File("n.csv"), "-o", out, "--shard", "0/2"},
+           {"batch", "--merge", out},
+       }) {
+    SCOPED_TRACE(second.back());
+    const auto refused = RunProcess(METPREP_BIN, second);
+    EXPECT_EQ(refused.exit_code, 1) << refused.err;
+    EXPECT_EQ(refused.err, out + ": error: the output folder is in use by another batch, which holds it to its end; "
+                                 "wait for it, or give another folder with -o\n");
+  }
+  EXPECT_FALSE(test_support::FileExists(out + "/other"));
+  // Let the first batch read an empty card file and end.
+  const int writer = ::open(dir.File("wait.crd").c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ::close(writer);
+  EXPECT_NE(first.Wait().exit_code, 0);
+  // Once it has ended, the folder is free.
+  const auto after = RunProcess(METPREP_BIN, {"batch", dir.File("n.csv"), "-o", out});
+  EXPECT_EQ(after.err.find("in use by another batch"), std::string::npos) << after.err;
+
+  // Two shards of one array run side by side.
+  ASSERT_EQ(::unlink(dir.File("wait.crd").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.File("wait.crd").c_str(), 0644), 0);
+  const std::string shared = dir.File("shared");
+  test_support::Child shard0(METPREP_BIN, {"batch", dir.File("m.csv"), "-o", shared, "--shard", "0/2"}, dir.path());
+  ASSERT_TRUE(test_support::WaitUntil([&] { return test_support::FileExists(shared + "/slow"); }));
+  const auto shard1 = RunProcess(METPREP_BIN, {"batch", dir.File("m.csv"), "-o", shared, "--shard", "1/2"});
+  EXPECT_EQ(shard1.exit_code, 0) << shard1.err;
+  const int release = ::open(dir.File("wait.crd").c_str(), O_WRONLY);
+  ::close(release);
+  shard0.Wait();
+}
+
+// A row whose own output would be written over its card file or its
+// mixing-height file fails before it writes anything, and is not complete;
+// the other rows run.
+TEST_F(OutputFaults, ABatchRowNeverWritesOverItsOwnInputs) {
+  TempDir dir;
+  const std::string cards = ReadFile(In("s.crd")), mixing = ReadFile(In("s.mh"));
+  std::filesystem::create_directories(dir.File("out/r1"));
+  std::filesystem::create_directories(dir.File("out/r2"));
+  WriteFile(dir.File("out/r1/r1.met"), cards);
+  WriteFile(dir.File("out/r2/r2.csv"), mixing);
+  WriteFile(dir.File("c.crd"), cards);
+  WriteFile(dir.File("m.mh"), mixing);
+  WriteFile(dir.File("m.csv"), kManifestHeader + "r1,1989,5,,,,out/r1/r1.met,m.mh,,,\n" +
+                                   "r2,1989,5,,,,c.crd,out/r2/r2.csv,,,csv\n" + "r3,1989,5,,,,c.crd,m.mh,,,csv\n");
+  const auto run = RunProcess(METPREP_BIN, {"batch", dir.File("m.csv"), "-o", dir.File("out")});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.out.find("3 station-years: 1 complete"), std::string::npos) << run.out;
+  EXPECT_TRUE(ReadFile(dir.File("out/r1/r1.met")) == cards);
+  EXPECT_TRUE(ReadFile(dir.File("out/r2/r2.csv")) == mixing);
+  const std::string summary = ReadFile(dir.File("out/summary.csv"));
+  EXPECT_NE(summary.find("r1,failed,1,"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("r2,failed,1,"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("r3,complete,0,"), std::string::npos) << summary;
+  EXPECT_NE(ReadFile(dir.File("out/r1/messages.txt")).find("r1.met: error: the same file as "), std::string::npos);
 }
 
 }  // namespace
