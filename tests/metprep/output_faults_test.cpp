@@ -302,7 +302,7 @@ TEST_F(OutputFaults, StandardOutputIsDashAndHoldsTheOutputAlone) {
       {with(mixing, {"-o", "y.mh", "--ledger", "STDOUT"}), ""},
       {{"check", In("s.crd"), In("s.mh"), "--ledger", "STDOUT"}, ""},
       {{"csv", In("s.met"), "-o", "STDOUT"}, ""},
-      {{"report", In("s.met"), "-o", "STDOUT"}, ""},
+      {{"star", In("s.met"), "-o", "STDOUT"}, ""},
   };
   for (const Redirected& c : cases) {
     for (const std::string spelling : {"/dev/stdout", "-", "so.bin"}) {
