@@ -13,6 +13,7 @@
 #include "cards/card_writer.h"
 #include "cards/local_time.h"
 #include "cards/year_builder.h"
+#include "common/card_columns.h"
 #include "metcore/dates.h"
 #include "metcore/ledger.h"
 #include "metcore/output_file.h"
@@ -97,9 +98,11 @@ void AppendSource(std::string& out, const Observation& report, std::string& plai
 
 // A field's columns on the card line, blanks dropped ("080", "-01", "-").
 void AppendCardText(std::string& out, std::string_view card, CardField field) {
-  static constexpr std::size_t kColumns[kCardFields][2] = {{13, 3}, {38, 2}, {40, 2}, {46, 3}, {55, 1}, {78, 1}};
-  const auto& [from, width] = kColumns[static_cast<std::size_t>(field)];
-  for (char c : card.substr(from, width)) {
+  static constexpr common::CardColumns kColumns[kCardFields] = {
+      common::kCardCeiling,     common::kCardWindDirection, common::kCardWindSpeed,
+      common::kCardTemperature, common::kCardTotalCover,    common::kCardOpaqueCover};
+  const common::CardColumns columns = kColumns[static_cast<std::size_t>(field)];
+  for (char c : card.substr(columns.offset(), columns.width)) {
     if (c != ' ') out += c;
   }
 }

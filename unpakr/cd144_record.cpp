@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/card_columns.h"
 #include "common/fields.h"
 
 namespace unpakr {
@@ -72,17 +73,18 @@ void FormatCd144Line(const Cd144Fields& fields, std::string& line) {
   line.resize(kCardColumns);
   char* card = line.data();
   std::memcpy(card, kBlankCard.data(), kCardColumns);
-  PutZeroFilled<5>(card, fields.station);
-  PutZeroFilled<2>(card + 5, fields.year);
-  PutZeroFilled<2>(card + 7, fields.month);
-  PutZeroFilled<2>(card + 9, fields.day);
-  PutZeroFilled<2>(card + 11, fields.hour);
-  std::copy(fields.ceiling.begin(), fields.ceiling.end(), card + 13);
-  std::copy(fields.wind_direction.begin(), fields.wind_direction.end(), card + 38);
-  std::copy(fields.wind_speed.begin(), fields.wind_speed.end(), card + 40);
-  std::copy(fields.temperature.begin(), fields.temperature.end(), card + 46);
-  card[55] = fields.total_cover;
-  card[78] = fields.opaque_cover;
+  using namespace common;
+  PutZeroFilled<kCardStation.width>(card + kCardStation.offset(), fields.station);
+  PutZeroFilled<kCardYear.width>(card + kCardYear.offset(), fields.year);
+  PutZeroFilled<kCardMonth.width>(card + kCardMonth.offset(), fields.month);
+  PutZeroFilled<kCardDay.width>(card + kCardDay.offset(), fields.day);
+  PutZeroFilled<kCardHour.width>(card + kCardHour.offset(), fields.hour);
+  std::copy(fields.ceiling.begin(), fields.ceiling.end(), card + kCardCeiling.offset());
+  std::copy(fields.wind_direction.begin(), fields.wind_direction.end(), card + kCardWindDirection.offset());
+  std::copy(fields.wind_speed.begin(), fields.wind_speed.end(), card + kCardWindSpeed.offset());
+  std::copy(fields.temperature.begin(), fields.temperature.end(), card + kCardTemperature.offset());
+  card[kCardTotalCover.offset()] = fields.total_cover;
+  card[kCardOpaqueCover.offset()] = fields.opaque_cover;
 }
 
 }  // namespace unpakr
