@@ -1,4 +1,5 @@
-// Conversion of one fixed-column field between its text and its value.
+// Conversion of one fixed-column field between its text and its value: field
+// input (field_input.cpp) and field output (field_output.cpp).
 #pragma once
 
 #include <array>
