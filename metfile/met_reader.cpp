@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "common/segmented_file.h"
 
 namespace metfile {
@@ -103,12 +105,6 @@ constexpr std::size_t FramedSize(std::size_t n) {
 }
 static_assert(FramedSize(kDailyRecordBytes) == 696 && FramedSize(kHeaderRecordBytes) == 18);
 
-std::string Hex(int byte) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[static_cast<std::size_t>(byte >> 4) & 0xF] +
-         kDigits[static_cast<std::size_t>(byte) & 0xF];
-}
-
 constexpr std::string_view kRemake = "the met file is damaged; make it again with metprep run or hourprep";
 
 class Reader {
@@ -120,7 +116,7 @@ class Reader {
     int lead = source_.Next();
     if (lead < 0) return Fail(result, 0, "the file is empty; a met file starts with the lead byte 0x4B");
     if (lead != common::kLeadByte) {
-      return Fail(result, 0, "the first byte is " + Hex(lead) + ", not the lead byte 0x4B of a met file");
+      return Fail(result, 0, fmt::format("the first byte is 0x{:02X}, not the lead byte 0x4B of a met file", lead));
     }
 
     std::size_t start = source_.count();
@@ -128,7 +124,7 @@ class Reader {
     std::array<std::byte, kHeaderRecordBytes + 1> header{};
     common::RecordStatus status = common::ReadSegmentedRecord(source_, header);
     if (status == common::RecordStatus::kAtEndMark || status == common::RecordStatus::kPhysicalEnd) {
-      return Fail(result, start, "the file has no header record; " + std::string(kRemake));
+      return Fail(result, start, fmt::format("the file has no header record; {}", kRemake));
     }
     if (!WholeRecord(result, status, start, kHeaderRecordBytes, "header record")) return result;
     result.file.header = DecodeHeaderRecord(std::span(header).first<kHeaderRecordBytes>());
@@ -140,20 +136,17 @@ class Reader {
       if (status == common::RecordStatus::kAtEndMark) break;
       if (status == common::RecordStatus::kPhysicalEnd) {
         return Fail(result, start,
-                    "the file ends without its end mark 0x82 after " + std::to_string(result.file.days.size()) +
-                        " daily records; it was cut short, " + std::string(kRemake));
+                    fmt::format("the file ends without its end mark 0x82 after {} daily records; it was cut short, {}",
+                                result.file.days.size(), kRemake));
       }
       if (!WholeRecord(result, status, start, kDailyRecordBytes, "daily record")) return result;
       if (result.file.days.size() == kMaxDays) {
         return Fail(result, start,
-                    "more than " + std::to_string(kMaxDays) + " daily records; a met file holds one year, " +
-                        std::string(kRemake));
+                    fmt::format("more than {} daily records; a met file holds one year, {}", kMaxDays, kRemake));
       }
       DailyRecord day = DecodeDailyRecord(std::span(bytes).first<kDailyRecordBytes>());
       if (std::optional<std::string> wrong = CheckDailyRecord(day)) {
-        return Fail(result, start,
-                    "daily record " + std::to_string(result.file.days.size() + 1) + ": " + *wrong + "; " +
-                        std::string(kRemake));
+        return Fail(result, start, fmt::format("daily record {}: {}; {}", result.file.days.size() + 1, *wrong, kRemake));
       }
       result.file.days.push_back(day);
     }
@@ -172,28 +165,26 @@ class Reader {
         status == common::RecordStatus::kAtEndMark) {
       if (source_.ended()) {
         Fail(result, source_.count(),
-             "the file ends inside the " + name + " that starts at byte " + std::to_string(start) + "; " +
-                 std::string(kRemake));
+             fmt::format("the file ends inside the {} that starts at byte {}; {}", name, start, kRemake));
       } else {
         Fail(result, source_.count() - 1,
-             "a broken segment in the " + name + " that starts at byte " + std::to_string(start) +
-                 " (a length byte that does not match, or an end mark inside the record); " + std::string(kRemake));
+             fmt::format("a broken segment in the {} that starts at byte {} (a length byte that does not match, or an "
+                         "end mark inside the record); {}",
+                         name, start, kRemake));
       }
       return false;
     }
     // The values are one byte more than the record: a whole record of the
     // right size comes short by exactly that byte, framed in FramedSize bytes.
     if (status == common::RecordStatus::kRecord) {
-      Fail(result, start,
-           "the " + name + " that starts here is longer than " + std::to_string(size) + " bytes; " +
-               std::string(kRemake));
+      Fail(result, start, fmt::format("the {} that starts here is longer than {} bytes; {}", name, size, kRemake));
       return false;
     }
     std::size_t framed = source_.count() - start;
     if (framed != FramedSize(size)) {
       Fail(result, start,
-           "the " + name + " that starts here takes " + std::to_string(framed) + " bytes of the file; one of " +
-               std::to_string(size) + " bytes takes " + std::to_string(FramedSize(size)) + ", " + std::string(kRemake));
+           fmt::format("the {} that starts here takes {} bytes of the file; one of {} bytes takes {}, {}", name, framed,
+                       size, FramedSize(size), kRemake));
       return false;
     }
     return true;
@@ -210,7 +201,7 @@ class Reader {
 std::optional<std::string> CheckHours(const char* name, const std::array<float, kHoursPerDay>& hours) {
   for (std::size_t h = 0; h < kHoursPerDay; ++h) {
     if (!std::isfinite(hours[h])) {
-      return std::string(name) + " of hour " + std::to_string(h + 1) + " is not a finite number";
+      return fmt::format("{} of hour {} is not a finite number", name, h + 1);
     }
   }
   return std::nullopt;
@@ -219,15 +210,15 @@ std::optional<std::string> CheckHours(const char* name, const std::array<float, 
 }  // namespace
 
 std::optional<std::string> CheckDailyRecord(const DailyRecord& day) {
-  if (day.JYR < 0 || day.JYR > 99) return "JYR is " + std::to_string(day.JYR) + "; a two-digit year is 0 to 99";
-  if (day.IMO < 1 || day.IMO > 12) return "IMO is " + std::to_string(day.IMO) + "; a month is 1 to 12";
+  if (day.JYR < 0 || day.JYR > 99) return fmt::format("JYR is {}; a two-digit year is 0 to 99", day.JYR);
+  if (day.IMO < 1 || day.IMO > 12) return fmt::format("IMO is {}; a month is 1 to 12", day.IMO);
   if (!(day.JDAY >= 1.0F && day.JDAY <= 366.0F) || day.JDAY != std::floor(day.JDAY)) {
     return "JDAY is not a whole number 1 to 366";
   }
   for (std::size_t h = 0; h < kHoursPerDay; ++h) {
     if (day.KST[h] < 0 || day.KST[h] > 7) {
-      return "KST of hour " + std::to_string(h + 1) + " is " + std::to_string(day.KST[h]) +
-             "; a stability category is 1 to 7, or 0 for a skipped hour";
+      return fmt::format("KST of hour {} is {}; a stability category is 1 to 7, or 0 for a skipped hour", h + 1,
+                         day.KST[h]);
     }
   }
   for (auto [name, hours] : {std::pair{"SPEED", &day.SPEED}, std::pair{"TEMP", &day.TEMP}, std::pair{"AFV", &day.AFV},
