@@ -186,18 +186,22 @@ inline void PutZeroFilledDigits(char* out, std::uint32_t value) {
 // Output: appends the field's text to `line`. A text longer than `width`
 // becomes `width` asterisks.
 // Integer (Iw.m): minus sign, digits zero-padded to at least `min_digits`;
-// a zero with `min_digits` 0 prints no digit (all blanks).
+// a zero with `min_digits` 0 prints no digit (all blanks). (The programs
+// write through PutIntegerFieldInSlack; this is kept for the tests and the
+// fuzz target, which read its text back.)
 void AppendIntegerField(std::string& line, std::int32_t value, int width, int min_digits);
 // Real (Fw.d): the exact value rounded to `decimals` places, halves away from
 // zero, at most 7 significant digits (further digits print as 0). Infinities
 // and NaNs print asterisks.
 void AppendRealField(std::string& line, float value, int width, int decimals);
 // Character: right-justified when `width` exceeds the text, cut to its leftmost
-// `width` characters otherwise; `width` 0 writes the whole text.
+// `width` characters otherwise; `width` 0 writes the whole text. (Kept for
+// the tests.)
 void AppendCharField(std::string& line, std::string_view value, int width);
 
 // The same texts written in place: exactly `width` characters from `out`
 // (none when `width` is 0 or less); returns the end of the field.
+// (PutRealField is kept for the tests; the programs use PutRealFieldInSlack.)
 char* PutIntegerField(char* out, std::int32_t value, int width, int min_digits);
 char* PutRealField(char* out, float value, int width, int decimals);
 

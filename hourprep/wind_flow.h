@@ -30,6 +30,8 @@ float WindSpeed(int knots);
 int DirectionWithCarryOver(int wind_direction, WindState& state);
 
 // Direction toward which the wind blows, degrees, from tens of degrees.
+// (This and RandomisedFlowVector are kept for the tests; the hour's
+// conversion takes both from tables the compiler works out with them.)
 float FlowVector(int direction);
 
 // Flow vector perturbed by a random digit 0..9 (offset -4..+5), with one
@@ -37,7 +39,8 @@ float FlowVector(int direction);
 float RandomisedFlowVector(float flow_vector, int digit);
 
 // TEMP, SPEED, AFV and FVR of loop hour `loop_hour` (1..24) of loop day
-// `loop_day` (1..366).
+// `loop_day` (1..366). (Kept for the tests; the driver looks the digit up
+// itself and calls ConvertHourWithDigit.)
 HourWind ConvertHour(int temperature, int wind_speed, int wind_direction, int loop_day,
                      int loop_hour, WindState& state);
 // The same with the hour's random digit already looked up.

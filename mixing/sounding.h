@@ -31,7 +31,8 @@ struct Sounding {
   std::size_t line = 0;              // its header line
 };
 
-// "2015-01-23T23:30Z".
+// "2015-01-23T23:30Z". (Kept for the tests, which compare launch times as
+// text.)
 std::string FormatLaunch(std::chrono::sys_seconds launch);
 
 // The number a sounding station goes by in the files hourprep reads: the

@@ -22,7 +22,9 @@ using KeepDate = std::function<bool(std::chrono::sys_days)>;
 
 // IGRA2 "-data.txt" text. A header or level line that cannot be read is a
 // warning naming its line; its sounding is left out (a bad level alone is
-// skipped). A text without any sounding header is an error.
+// skipped). A text without any sounding header is an error. (Files are read
+// as a stream by ReadSoundingFile; this whole-text form is kept for the
+// tests and the fuzz target.)
 std::vector<Sounding> ParseIgra2(std::string_view text, const std::string& file, metcore::Diagnostics& diagnostics,
                                  const KeepDate& keep = {});
 

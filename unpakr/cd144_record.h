@@ -45,7 +45,8 @@ struct Cd144Fields {
 const common::Layout& Cd144Layout();
 
 // The output list matching Cd144Layout; it points into `fields`, which must
-// outlive it.
+// outlive it. (Kept for the tests and the fuzz target, which check the card
+// image written directly against the one the layout writes.)
 std::vector<common::OutValue> Cd144Values(const Cd144Fields& fields);
 
 // The card image as the layout writes it, built straight into `line`.
