@@ -186,6 +186,7 @@ class Igra2Parser : public LineParser {
   }
 
   bool AnySounding() const override { return any_header_; }
+  bool PassingOver() const override { return skipping_; }
 
  private:
   void Close() {

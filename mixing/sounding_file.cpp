@@ -4,6 +4,7 @@
 // years, hundreds of MB unpacked) takes the memory of the soundings kept,
 // not of the file.
 #include <fcntl.h>
+#include <isa-l/igzip_lib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -11,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -104,6 +107,64 @@ class ZipMemberSource : public ByteSource {
   std::string name_;
 };
 
+// A deflated member, unpacked by ISA-L's inflate (about four times zlib's
+// speed: a period-of-record member is hundreds of MB) from the member's
+// compressed bytes as libzip gives them, its CRC checked at the end as
+// libzip would.
+class DeflatedMemberSource : public ByteSource {
+ public:
+  DeflatedMemberSource(zip_file_t* file, std::string name, std::uint32_t crc, std::uint64_t size)
+      : file_(file), name_(std::move(name)), crc_(crc), size_(size), state_(std::make_unique<inflate_state>()) {
+    isal_inflate_init(state_.get());
+    state_->crc_flag = ISAL_GZIP_NO_HDR;
+  }
+  ~DeflatedMemberSource() override { zip_fclose(file_); }
+  DeflatedMemberSource(const DeflatedMemberSource&) = delete;
+  DeflatedMemberSource& operator=(const DeflatedMemberSource&) = delete;
+  long Read(char* into, std::size_t size, std::string& error) override {
+    if (finished_) return 0;
+    state_->next_out = reinterpret_cast<std::uint8_t*>(into);
+    state_->avail_out = static_cast<std::uint32_t>(std::min<std::size_t>(size, 1u << 30));
+    while (state_->avail_out > 0 && state_->block_state != ISAL_BLOCK_FINISH) {
+      if (state_->avail_in == 0) {
+        const zip_int64_t got = zip_fread(file_, input_.data(), input_.size());
+        if (got < 0) {
+          error = fmt::format("member {} cannot be read: {}", name_, zip_file_strerror(file_));
+          return -1;
+        }
+        if (got == 0) {
+          error = fmt::format("member {} is cut short", name_);
+          return -1;
+        }
+        state_->next_in = input_.data();
+        state_->avail_in = static_cast<std::uint32_t>(got);
+      }
+      if (isal_inflate(state_.get()) != ISAL_DECOMP_OK) {
+        error = fmt::format("member {} is damaged: its compressed data cannot be unpacked", name_);
+        return -1;
+      }
+    }
+    const auto got = static_cast<long>(reinterpret_cast<char*>(state_->next_out) - into);
+    if (state_->block_state == ISAL_BLOCK_FINISH) {
+      finished_ = true;
+      if (state_->crc != crc_ || state_->total_out != static_cast<std::uint32_t>(size_)) {
+        error = fmt::format("member {} is damaged: what it unpacks to does not match its CRC and size", name_);
+        return -1;
+      }
+    }
+    return got;
+  }
+
+ private:
+  zip_file_t* file_;
+  std::string name_;
+  std::uint32_t crc_;
+  std::uint64_t size_;
+  std::unique_ptr<inflate_state> state_;
+  std::array<std::uint8_t, 1 << 18> input_{};
+  bool finished_ = false;
+};
+
 class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
@@ -148,6 +209,41 @@ bool Fill(ByteSource& source, std::string& buffer, std::size_t& filled, bool& en
   return true;
 }
 
+// The lines of a sounding left out, from the end of its last line read at
+// `from` to the next line that starts with '#' (or the window's end): found
+// with two scans of the bytes, not line by line. Sets `next` to where that
+// line starts and `passed` to the lines in between. False where lines end
+// in CR alone or in a mixture of ends: those are walked line by line.
+bool PassOver(std::string_view window, std::size_t from, std::size_t& next, std::size_t& passed) {
+  std::size_t hash = from;
+  next = window.size();
+  while ((hash = window.find('#', hash)) != std::string_view::npos) {
+    if (hash > from && window[hash - 1] == '\n') {
+      next = hash;
+      break;
+    }
+    ++hash;
+  }
+  const std::string_view span = window.substr(from, next - from);
+  // Counted in blocks of 255 bytes, whose counts fit a byte: the compiler
+  // makes the inner loop compare 16 bytes at a time.
+  std::size_t lf = 0, cr = 0;
+  for (std::size_t i = 0; i < span.size();) {
+    const std::size_t end = std::min(span.size(), i + 255);
+    unsigned char block_lf = 0, block_cr = 0;
+    for (; i < end; ++i) {
+      block_lf = static_cast<unsigned char>(block_lf + (span[i] == '\n'));
+      block_cr = static_cast<unsigned char>(block_cr + (span[i] == '\r'));
+    }
+    lf += block_lf;
+    cr += block_cr;
+  }
+  if (lf == 0 || (cr != 0 && cr != lf)) return false;
+  // The first LF ends the line read; a last line without an end still counts.
+  passed = lf - 1 + (span.back() != '\n' ? 1 : 0);
+  return true;
+}
+
 struct StreamResult {
   std::vector<Sounding> soundings;
   bool any_sounding = false;
@@ -186,11 +282,26 @@ StreamResult ReadText(ByteSource& source, const std::string& name, const std::st
       if (lf != nullptr) cut = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer.data()) + 1;
       else if (cr != nullptr) cut = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer.data()) + 1;
     }
-    LineCursor lines(std::string_view(buffer.data(), cut), LineEnds::kAny);
-    std::string_view line;
-    std::size_t number = 0;
-    while (lines.Next(line, number)) parser->Line(line, lines_before + number);
-    lines_before += number;
+    const std::string_view window(buffer.data(), cut);
+    std::size_t at = 0;
+    while (at < cut) {
+      LineCursor lines(window.substr(at), LineEnds::kAny);
+      std::string_view line;
+      std::size_t number = 0;
+      std::size_t next = cut;
+      while (lines.Next(line, number)) {
+        parser->Line(line, lines_before + number);
+        if (!parser->PassingOver()) continue;
+        std::size_t passed = 0;
+        if (PassOver(window, static_cast<std::size_t>(line.data() + line.size() - window.data()), next, passed)) {
+          number += passed;
+          break;
+        }
+        next = cut;
+      }
+      lines_before += number;
+      at = next;
+    }
     std::memmove(buffer.data(), buffer.data() + cut, filled - cut);
     filled -= cut;
     if (ended && filled == 0) break;
@@ -239,7 +350,16 @@ std::vector<Sounding> ReadArchive(zip_source_t* archive, zip_error_t& zip_error,
     const std::string name = got_name != nullptr ? got_name : "";
     if (!name.empty() && name.back() == '/') continue;  // a folder
     ++members;
-    zip_file_t* entry = zip_fopen_index(zip, index, 0);
+    // A deflated member (as IGRA2's are) unpacked by ISA-L; any other
+    // (stored, another method, encrypted) by libzip.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const bool deflated = zip_stat_index(zip, index, 0, &stat) == 0 &&
+                          (stat.valid & (ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_SIZE |
+                                         ZIP_STAT_ENCRYPTION_METHOD)) ==
+                              (ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_SIZE | ZIP_STAT_ENCRYPTION_METHOD) &&
+                          stat.comp_method == ZIP_CM_DEFLATE && stat.encryption_method == ZIP_EM_NONE;
+    zip_file_t* entry = zip_fopen_index(zip, index, deflated ? ZIP_FL_COMPRESSED : 0);
     if (entry == nullptr) {
       diagnostics.Error(metcore::Location{path, 0, 0},
                         fmt::format("cannot unpack the sounding archive: member {} cannot be opened: {}", name,
@@ -247,9 +367,10 @@ std::vector<Sounding> ReadArchive(zip_source_t* archive, zip_error_t& zip_error,
                         metcore::ExitCode::kRunTime);
       return {};
     }
-    ZipMemberSource source(entry, name);
-    StreamResult read =
-        ReadText(source, path + "(" + name + ")", path, budget, true, false, diagnostics, keep);
+    std::unique_ptr<ByteSource> source;
+    if (deflated) source = std::make_unique<DeflatedMemberSource>(entry, name, stat.crc, stat.size);
+    else source = std::make_unique<ZipMemberSource>(entry, name);
+    StreamResult read = ReadText(*source, path + "(" + name + ")", path, budget, true, false, diagnostics, keep);
     if (read.failed) return {};
     if (!read.any_sounding) {
       if (empty++ == 0) first_empty = name;

@@ -24,6 +24,9 @@ class LineParser {
   // without any sounding is an error here (a zip member's emptiness is
   // counted by its archive instead).
   virtual std::vector<Sounding> Finish(bool report_empty = true) = 0;
+  // Whether the lines up to the next one that starts with '#' are of a
+  // sounding left out, unread: the reader may pass over them unseen.
+  virtual bool PassingOver() const { return false; }
   // Whether a sounding header (or heading) was seen.
   virtual bool AnySounding() const = 0;
 };

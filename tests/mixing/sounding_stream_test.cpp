@@ -155,6 +155,46 @@ TEST(SoundingStreamTest, CapAndEmptyMembers) {
   }
 }
 
+// Members deflated (unpacked by the fast path) or stored (by libzip) give
+// the same soundings; a deflated member damaged inside is a run-time error
+// naming the archive and the member, never soundings of changed bytes.
+TEST(SoundingStreamTest, DeflatedStoredAndDamagedMembers) {
+  test_support::TempDir dir;
+  const std::string text = MonthText();
+  const std::string deflated = ZipOf(dir.File("deflated.zip"), {{"AUM00011035-data.txt", text}});
+  const std::string stored = dir.File("stored.zip");
+  int error = 0;
+  zip_t* zip = zip_open(stored.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(zip, nullptr);
+  const zip_int64_t index =
+      zip_file_add(zip, "AUM00011035-data.txt", zip_source_buffer(zip, text.data(), text.size(), 0), 0);
+  ASSERT_GE(index, 0);
+  ASSERT_EQ(zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0), 0);
+  ASSERT_EQ(zip_close(zip), 0);
+  metcore::Diagnostics a, b;
+  const std::vector<Sounding> from_deflated = ReadSoundingFile(deflated, a);
+  const std::vector<Sounding> from_stored = ReadSoundingFile(stored, b);
+  EXPECT_EQ(a.messages().size() + b.messages().size(), 0u);
+  ASSERT_EQ(from_deflated.size(), 62u);
+  ASSERT_EQ(from_stored.size(), 62u);
+  EXPECT_EQ(from_deflated.back().levels.size(), from_stored.back().levels.size());
+  EXPECT_EQ(from_deflated.back().levels.back().temperature, from_stored.back().levels.back().temperature);
+
+  std::string bytes = test_support::ReadFile(deflated);
+  ASSERT_GT(bytes.size(), 20000u);
+  for (std::size_t i = 10000; i < 10016; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  const std::string damaged = dir.File("damaged.zip");
+  test_support::WriteFile(damaged, bytes);
+  metcore::Diagnostics c;
+  EXPECT_TRUE(ReadSoundingFile(damaged, c).empty());
+  ASSERT_EQ(c.errors(), 1u);
+  EXPECT_EQ(c.code(), metcore::ExitCode::kRunTime);
+  const std::string printed = metcore::FormatMessage(c.messages().back());
+  EXPECT_NE(printed.find("damaged.zip: error: cannot read the sounding file: member AUM00011035-data.txt is damaged"),
+            std::string::npos)
+      << printed;
+}
+
 // One read of a file of decades for rows of two years: each row's files
 // are those of the row alone, and the file is not read again (it is gone).
 TEST(SoundingStreamTest, OneReadSharedByRowsOfTwoYears) {
