@@ -11,6 +11,12 @@
 // SCREEN the file its standard output goes to, OUTPUT the file it writes
 // (- for none), INPUTS the files it reads. Prints one line:
 //   NAME  ratio R  program P ms  floor F ms  peak RSS K KB
+//
+//   paired_runs --against RUNS NAME -- PROGRAM ARGS... -- OTHER ARGS...
+//
+// pairs a program with another run instead of the floor (a period-of-record
+// input against one year's), both with standard output in /dev/null:
+//   NAME  ratio R  program P ms  against A ms  peak RSS K KB / L KB
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -71,10 +77,47 @@ double Median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The --against form: the medians of the ratios and of each run's time.
+int Against(const std::vector<std::string>& args) {
+  if (args.size() < 6 || args[3] != "--") return 2;
+  const int runs = std::atoi(args[1].c_str());
+  const std::string name = args[2];
+  Command program, other;
+  std::size_t at = 4;
+  while (at < args.size() && args[at] != "--") program.argv.push_back(args[at++]);
+  for (++at; at < args.size(); ++at) other.argv.push_back(args[at]);
+  program.out = other.out = "/dev/null";
+  std::vector<double> ratios, program_times, other_times;
+  long peak = 0, other_peak = 0;
+  for (int i = 0; i < runs; ++i) {
+    Result a, b;
+    if (i % 2 == 0) {
+      a = Run(program);
+      b = Run(other);
+    } else {
+      b = Run(other);
+      a = Run(program);
+    }
+    if (!a.ok || !b.ok) {
+      std::fprintf(stderr, "%s: a run failed\n", name.c_str());
+      return 1;
+    }
+    ratios.push_back(a.seconds / b.seconds);
+    program_times.push_back(a.seconds);
+    other_times.push_back(b.seconds);
+    peak = std::max(peak, a.peak_rss_kb);
+    other_peak = std::max(other_peak, b.peak_rss_kb);
+  }
+  std::printf("%-20s ratio %5.2f   program %6.3f ms   against %6.3f ms   peak RSS %5ld KB / %5ld KB\n", name.c_str(),
+              Median(ratios), 1e3 * Median(program_times), 1e3 * Median(other_times), peak, other_peak);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--against") return Against(args);
   if (args.size() < 8) {
     std::fprintf(stderr, "usage: paired_runs RUNS NAME STDIN SCREEN OUTPUT -- PROGRAM ARGS... -- INPUTS...\n");
     return 2;

@@ -40,6 +40,23 @@ echo "cores: $(nproc)   paired runs: $runs (medians)"
   -- "$bin/daylist" "$work/sample_1989.met" \
   -- "$work/sample_1989.met"
 
+# metprep mixing on a station's period of record against the same run on one
+# year's file, both made here from the Vienna soundings of the tests'
+# fixtures (their March re-dated onto every day of 1955-2024, as large as
+# IGRA2's data-por archives: 42 MB, 298 MB unpacked; and onto 2020 alone),
+# for the bundled sample station's 2020 (MIXING_RUNS paired runs, default 21).
+python3 tools/make_sample_year.py 2020 "$work/sample_2020.cmp" "$work/sample_2020.mh"
+"$bin/unpakr" "$work/sample_2020.cmp" "$work/sample_2020.cd144" < "$work/answer.1" > /dev/null
+vienna=tests/mixing/data/vienna-AUM00011035-2015.txt.gz
+python3 tools/make_por_soundings.py "$vienna" 3 1955 2024 "$work/por-data.txt.zip"
+python3 tools/make_por_soundings.py "$vienna" 3 2020 2020 "$work/year-data.txt.zip"
+mixing() {
+  echo "$bin/metprep" mixing "$work/$1-data.txt.zip" --cards "$work/sample_2020.cd144" --lat 42.7 --lon 73.8 \
+    --zone 5 -o "$work/$1.mh" --ledger "$work/$1-mixing.csv"
+}
+# shellcheck disable=SC2046
+"$bin/paired_runs" --against "${MIXING_RUNS:-21}" "mixing (70 years)" -- $(mixing por) -- $(mixing year)
+
 if ! command -v valgrind > /dev/null; then
   echo "(no valgrind: no instruction counts)"
   exit 0
