@@ -27,6 +27,12 @@ bool ParseNumber(std::string_view text, Number& value) {
   return ec == std::errc() && ptr == end;
 }
 
+// 64 lower-case hex digits.
+bool IsDigest(std::string_view text) {
+  return text.size() == 64 &&
+         text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 constexpr std::size_t kFixedBefore = 4;  // line, id, status, exit_code
 
 std::size_t ColumnCount() { return kFixedBefore + kCompletenessColumns.size() + 2 + 2 * kOutputKinds.size() + 2; }
@@ -94,10 +100,13 @@ std::optional<std::vector<SummaryRow>> ParseSummary(std::string_view text) {
     if (!f[i].empty() && ParseNumber(f[i], days)) row.days = days;
     ++i;
     ParseNumber(f[i++], row.warnings);
+    bool digests = true;  // a damaged digest leaves the row out: it runs again
     for (auto& output : row.outputs) {
       if (!f[i].empty()) output = OutputFile{metcore::CsvValue(f[i]), metcore::CsvValue(f[i + 1])};
+      if (output && !IsDigest(output->sha256)) digests = false;
       i += 2;
     }
+    if (!digests) continue;
     ParseNumber(f[i++], row.seconds);
     row.message = metcore::CsvValue(f[i]);
     rows.push_back(std::move(row));

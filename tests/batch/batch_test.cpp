@@ -123,6 +123,25 @@ TEST(Manifest, IdsThatNameTheBatchsOwnFilesFailTheirRow) {
   }
 }
 
+// A summary row whose digest is damaged is left out when read back, so that
+// --resume runs the row again instead of writing the damage on.
+TEST(Summary, ARowWithADamagedDigestIsLeftOut) {
+  SummaryRow row;
+  row.line = 2;
+  row.id = "a";
+  row.status = "complete";
+  row.exit_code = 0;
+  row.outputs[2] = OutputFile{"a/a.met", std::string(64, 'f')};
+  const std::string good = FormatSummaryRow(row);
+  for (const std::string& digest : {std::string(63, 'f'), std::string(63, 'f') + "\"", std::string(64, 'F')}) {
+    std::string damaged = good;
+    damaged.replace(damaged.find(std::string(64, 'f')), 64, digest);
+    const auto rows = ParseSummary(SummaryHeader() + good + damaged);
+    ASSERT_TRUE(rows.has_value()) << digest;
+    EXPECT_EQ(rows->size(), 1U) << digest;
+  }
+}
+
 TEST(Sha256, KnownDigestsFromMemoryAndFromAFile) {
   TempDir dir;
   const std::pair<std::string, std::string> cases[] = {
