@@ -2,7 +2,8 @@
 #include "batch/summary.h"
 
 #include <charconv>
-#include <cstdio>
+
+#include <fmt/format.h>
 
 #include "batch/manifest.h"
 #include "metcore/csv.h"
@@ -15,9 +16,7 @@ namespace {
 
 std::string FormatFraction(const std::optional<double>& value) {
   if (!value) return "";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", *value * 100.0);
-  return text;
+  return fmt::format("{:.1f}", *value * 100.0);
 }
 
 template <typename Number>
@@ -67,9 +66,7 @@ std::string FormatSummaryRow(const SummaryRow& row) {
     if (output) text += metcore::CsvField(output->path) + "," + output->sha256;
     else text += ",";
   }
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.3f", row.seconds);
-  text += std::string(",") + seconds + "," + metcore::CsvField(row.message) + "\n";
+  text += fmt::format(",{:.3f},{}\n", row.seconds, metcore::CsvField(row.message));
   return text;
 }
 
