@@ -75,11 +75,6 @@ bool Gunzip(std::string_view bytes, std::string& text) {
   return status == Z_STREAM_END;
 }
 
-template <typename Station>
-void SortNearest(std::vector<Near<Station>>& near, std::size_t limit) {
-  std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.km < b.km; });
-  if (near.size() > limit) near.resize(limit);
-}
 
 // Every word of `query` is part of `name` (both upper case).
 bool NameHasWords(const std::string& name, const std::vector<std::string>& words) {
@@ -88,6 +83,22 @@ bool NameHasWords(const std::string& name, const std::vector<std::string>& words
 }
 
 }  // namespace
+
+// The stations of a list within `radius_km`, nearest first (ties in list
+// order), at most `limit`; those without a position left out.
+template <typename Station>
+std::vector<Near<Station>> Nearest(const std::vector<Station>& stations, double latitude, double longitude,
+                                   double radius_km, std::size_t limit, std::optional<int> year) {
+  std::vector<Near<Station>> near;
+  for (const Station& station : stations) {
+    if (!station.latitude || !station.longitude || (year && !CoversYear(station, *year))) continue;
+    const double km = DistanceKm(latitude, longitude, *station.latitude, *station.longitude);
+    if (km <= radius_km) near.push_back({&station, km});
+  }
+  std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.km < b.km; });
+  if (near.size() > limit) near.resize(limit);
+  return near;
+}
 
 std::vector<SurfaceStation> ParseIsdHistory(std::string_view text, const std::string& name,
                                             metcore::Diagnostics& diagnostics) {
@@ -234,26 +245,12 @@ bool CoversYear(const UpperAirStation& station, int year) {
 
 std::vector<Near<SurfaceStation>> NearestSurface(const Catalogue& catalogue, double latitude, double longitude,
                                                  double radius_km, std::size_t limit, std::optional<int> year) {
-  std::vector<Near<SurfaceStation>> near;
-  for (const SurfaceStation& station : catalogue.surface) {
-    if (!station.latitude || !station.longitude || (year && !CoversYear(station, *year))) continue;
-    const double km = DistanceKm(latitude, longitude, *station.latitude, *station.longitude);
-    if (km <= radius_km) near.push_back({&station, km});
-  }
-  SortNearest(near, limit);
-  return near;
+  return Nearest(catalogue.surface, latitude, longitude, radius_km, limit, year);
 }
 
 std::vector<Near<UpperAirStation>> NearestUpperAir(const Catalogue& catalogue, double latitude, double longitude,
                                                    double radius_km, std::size_t limit, std::optional<int> year) {
-  std::vector<Near<UpperAirStation>> near;
-  for (const UpperAirStation& station : catalogue.upper_air) {
-    if (!station.latitude || !station.longitude || (year && !CoversYear(station, *year))) continue;
-    const double km = DistanceKm(latitude, longitude, *station.latitude, *station.longitude);
-    if (km <= radius_km) near.push_back({&station, km});
-  }
-  SortNearest(near, limit);
-  return near;
+  return Nearest(catalogue.upper_air, latitude, longitude, radius_km, limit, year);
 }
 
 std::string PeriodDate(int yyyymmdd) {

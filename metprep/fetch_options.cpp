@@ -65,6 +65,36 @@ bool ResolveFetchFlags(const FetchFlags& flags, const std::string& subcommand, f
   return true;
 }
 
+void AddStationYearFlags(CLI::App& command, StationYearFlags& flags, const std::string& upper_air_help,
+                         bool into_mirror) {
+  command.add_option("--station", flags.what.station, "USAF-WBAN, WBAN, USAF or ICAO (see metprep stations)")
+      ->required();
+  AddInteger(command, "--year", flags.what.year, "the local year, 1901 to 2099", 1901, 2099)->required();
+  command.add_option("--upper-air", flags.what.upper_air, upper_air_help);
+  flags.zone_option = AddInteger(command, "--zone", flags.zone,
+                                 "hours behind universal time, west positive (default: from the station's longitude)");
+  command.add_option("--source", flags.source, "isd, global-hourly or ghcnh (default: isd up to 2024, then ghcnh)");
+  AddFetchFlags(command, flags.network, into_mirror);
+}
+
+bool ResolveStationYear(const StationYearFlags& flags, const std::string& subcommand, year::StationYear& what,
+                        std::ostream& err) {
+  what = flags.what;
+  if (flags.zone_option->count() > 0) what.zone = flags.zone;
+  if (!flags.source.empty()) {
+    what.source = fetch::SourceFromName(flags.source);
+    if (!what.source) {
+      err << "metprep " << subcommand << ": error: --source " << flags.source
+          << " is not known; give isd, global-hourly or ghcnh\n";
+      return false;
+    }
+  }
+  if (!ResolveFetchFlags(flags.network, subcommand, what.settings, err)) return false;
+  what.cache = flags.network.cache.empty() ? fetch::DefaultCacheFolder() : flags.network.cache;
+  what.mirror_folder = MirrorFolder(flags.network);
+  return true;
+}
+
 std::string MirrorFolder(const FetchFlags& flags) {
   const std::string mirror = Mirror(flags);
   return IsHttpUrl(mirror) ? std::string() : mirror;

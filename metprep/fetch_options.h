@@ -6,9 +6,11 @@
 #include <string>
 
 #include "fetch/downloader.h"
+#include "year/run_year.h"
 
 namespace CLI {
 class App;
+class Option;
 }
 
 namespace metprep {
@@ -34,5 +36,22 @@ bool ResolveFetchFlags(const FetchFlags& flags, const std::string& subcommand, f
 
 // The mirror when it is a folder (not a URL); empty otherwise.
 std::string MirrorFolder(const FetchFlags& flags);
+
+// The options of fetch and year that name the station-year: --station,
+// --year, --upper-air, --zone, --source and the download options.
+struct StationYearFlags {
+  year::StationYear what;
+  int zone = 0;
+  CLI::Option* zone_option = nullptr;
+  std::string source;
+  FetchFlags network;
+};
+
+void AddStationYearFlags(CLI::App& command, StationYearFlags& flags, const std::string& upper_air_help,
+                         bool into_mirror);
+
+// What the flags give; false after a message on `err`.
+bool ResolveStationYear(const StationYearFlags& flags, const std::string& subcommand, year::StationYear& what,
+                        std::ostream& err);
 
 }  // namespace metprep

@@ -20,7 +20,8 @@ Action DefineStations(CLI::App& command) {
       "Latitude is north positive and longitude east positive here, as maps give them: the card and\n"
       "mixing-height files keep their own convention (longitude west positive).\n"
       "Examples: metprep stations 94846        metprep stations KORD        metprep stations \"o hare\"\n"
-      "          metprep stations --near 41.98,-87.90 --upper-air");
+      "          metprep stations --near 41.98,-87.90 --upper-air\n"
+      "See docs/data.md.");
   command.add_option("QUERY", options->query,
                      "USAF-WBAN, WBAN, USAF, ICAO or IGRA2 id, or words of the station's name");
   auto* near_option = command.add_option("--near", *near, "LAT,LON: degrees north, degrees east (--near=-33.9,151.2)")

@@ -74,17 +74,18 @@ bool LoadStations(const std::string& cache, const std::string& mirror, catalogue
 
 metcore::ExitCode RunFetch(const FetchOptions& options, std::ostream& out, std::ostream& err) {
   Step step{err, {}};
+  const StationYear& what = options.what;
   catalogue::Catalogue catalogue;
-  if (!LoadStations(options.cache, options.mirror_folder, catalogue, step)) return step.Done();
-  std::optional<int> zone = options.zone;
+  if (!LoadStations(what.cache, what.mirror_folder, catalogue, step)) return step.Done();
+  std::optional<int> zone = what.zone;
   std::ostringstream said;
-  const catalogue::SurfaceStation* station = Station(catalogue, options.station, options.year, zone, step, said);
+  const catalogue::SurfaceStation* station = Station(catalogue, what.station, what.year, zone, step, said);
   if (station == nullptr) return step.Done();
-  fetch::Downloader downloader(options.settings, err);
-  SurfaceFiles surface = FetchSurface(*station, options.year, *zone, options.source, downloader, step.diagnostics);
+  fetch::Downloader downloader(what.settings, err);
+  SurfaceFiles surface = FetchSurface(*station, what.year, *zone, what.source, downloader, step.diagnostics);
   std::vector<std::string> paths = surface.paths;
-  if (surface.ok && !options.upper_air.empty()) {
-    if (auto soundings = FetchUpperAir(options.upper_air, downloader, step.diagnostics)) paths.push_back(*soundings);
+  if (surface.ok && !what.upper_air.empty()) {
+    if (auto soundings = FetchUpperAir(what.upper_air, downloader, step.diagnostics)) paths.push_back(*soundings);
   }
   metcore::ExitCode code = step.Done();
   if (code != metcore::ExitCode::kDone) return code;
@@ -108,17 +109,18 @@ metcore::ExitCode RunFetch(const FetchOptions& options, std::ostream& out, std::
 
 metcore::ExitCode RunYear(const YearOptions& options, std::ostream& out, std::ostream& err) {
   Step step{err, {}};
+  const StationYear& what = options.what;
   catalogue::Catalogue catalogue;
-  if (!LoadStations(options.cache, options.mirror_folder, catalogue, step)) return step.Done();
-  std::optional<int> zone = options.zone;
-  const catalogue::SurfaceStation* station = Station(catalogue, options.station, options.year, zone, step, out);
+  if (!LoadStations(what.cache, what.mirror_folder, catalogue, step)) return step.Done();
+  std::optional<int> zone = what.zone;
+  const catalogue::SurfaceStation* station = Station(catalogue, what.station, what.year, zone, step, out);
   if (station == nullptr) return step.Done();
   const double latitude = *station->latitude, longitude = *station->longitude;
 
   std::vector<std::string> sources = options.from_files, soundings = options.soundings;
-  fetch::Downloader downloader(options.settings, err);
+  fetch::Downloader downloader(what.settings, err);
   if (sources.empty()) {
-    SurfaceFiles surface = FetchSurface(*station, options.year, *zone, options.source, downloader, step.diagnostics);
+    SurfaceFiles surface = FetchSurface(*station, what.year, *zone, what.source, downloader, step.diagnostics);
     if (!surface.ok) return step.Done();
     std::string years;
     for (int y : surface.utc_years) years += " " + std::to_string(y);
@@ -128,11 +130,11 @@ metcore::ExitCode RunYear(const YearOptions& options, std::ostream& out, std::os
     out << "surface: the files given (" << sources.size() << ")\n";
   }
   if (soundings.empty()) {
-    std::string id = options.upper_air;
+    std::string id = what.upper_air;
     std::optional<double> km;
     const catalogue::UpperAirStation* sonde = nullptr;
     if (id.empty()) {
-      auto near = PickUpperAir(catalogue, latitude, longitude, options.year, kUpperAirRadiusKm, step.diagnostics);
+      auto near = PickUpperAir(catalogue, latitude, longitude, what.year, kUpperAirRadiusKm, step.diagnostics);
       if (!near) return step.Done();
       sonde = near->station;
       km = near->km;
@@ -148,7 +150,7 @@ metcore::ExitCode RunYear(const YearOptions& options, std::ostream& out, std::os
     out << "upper air: " << id;
     if (sonde != nullptr) {
       out << fmt::format(" {}, {} km away, soundings {} to {}{}", sonde->name, km ? fmt::format("{:.0f}", *km) : "?", sonde->first_year,
-                         sonde->last_year, options.upper_air.empty() ? " (the nearest with soundings in the year)" : "");
+                         sonde->last_year, what.upper_air.empty() ? " (the nearest with soundings in the year)" : "");
     } else {
       out << " (not in the station list)";
     }
@@ -164,10 +166,10 @@ metcore::ExitCode RunYear(const YearOptions& options, std::ostream& out, std::os
 
   std::error_code made;
   fs::create_directories(options.output, made);
-  const std::string stem = (fs::path(options.output) / fmt::format("{}-{}", station->Id(), options.year)).string();
+  const std::string stem = (fs::path(options.output) / fmt::format("{}-{}", station->Id(), what.year)).string();
   cards::CardsOptions cards;
   cards.sources = sources;
-  cards.year = options.year;
+  cards.year = what.year;
   cards.zone = *zone;
   cards.output = stem + ".crd";
   cards.ledger = stem + ".hours.csv";

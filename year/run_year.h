@@ -18,16 +18,21 @@
 
 namespace year {
 
-struct FetchOptions {
+// The station-year asked for, and where its files come from.
+struct StationYear {
   std::string station;                 // USAF-WBAN, WBAN, USAF or ICAO
-  int year = 0;                        // the local year
+  int year = 0;                        // the local year, 1901 to 2099
   std::optional<int> zone;             // hours behind UT; default from the longitude
-  std::string upper_air;               // an IGRA2 id; empty: no soundings
+  std::string upper_air;               // an IGRA2 id; empty: none (fetch), the nearest (year)
   std::optional<fetch::Source> source;
-  std::string output;                  // -o DIR: copies of the files; empty: none
   fetch::FetchSettings settings;
-  std::string mirror_folder;           // where the station lists may also be
-  std::string cache;                   // the cache, for the station lists
+  std::string cache;                   // where the station lists may be (then the mirror folder)
+  std::string mirror_folder;
+};
+
+struct FetchOptions {
+  StationYear what;
+  std::string output;                  // -o DIR: copies of the files; empty: none
 };
 
 metcore::ExitCode RunFetch(const FetchOptions& options, std::ostream& out, std::ostream& err);
@@ -35,19 +40,12 @@ metcore::ExitCode RunFetch(const FetchOptions& options, std::ostream& out, std::
 inline constexpr double kUpperAirRadiusKm = 400;
 
 struct YearOptions {
-  std::string station;                 // USAF-WBAN, WBAN, USAF or ICAO
-  int year = 0;                        // the local year, 1901 to 2099
-  std::string output;                  // -o DIR
-  std::string upper_air;               // an IGRA2 id; empty: the nearest with soundings in the year
-  std::optional<int> zone;             // hours behind UT; default from the longitude
-  std::optional<fetch::Source> source;
+  StationYear what;
+  std::string output;                   // -o DIR
   std::vector<std::string> from_files;  // the surface files, instead of fetching them
   std::vector<std::string> soundings;   // with from_files: the soundings
   bool allow_incomplete = false;
   double min_complete = metcore::kDefaultMinComplete;
-  fetch::FetchSettings settings;
-  std::string mirror_folder;
-  std::string cache;
 };
 
 metcore::ExitCode RunYear(const YearOptions& options, std::ostream& out, std::ostream& err);
