@@ -68,7 +68,7 @@ class GzipSource : public ByteSource {
     int code = 0;
     const char* message = gzerror(file_, &code);
     if (got < 0) {
-      error = code == Z_ERRNO ? std::strerror(errno) : std::string("damaged compressed data: ") + message;
+      error = code == Z_ERRNO ? std::strerror(errno) : fmt::format("damaged compressed data: {}", message);
       return -1;
     }
     // A gzip stream cut short reads as its end with this code.
@@ -77,7 +77,7 @@ class GzipSource : public ByteSource {
       return -1;
     }
     if (got == 0 && code != Z_OK) {
-      error = std::string("damaged compressed data: ") + message;
+      error = fmt::format("damaged compressed data: {}", message);
       return -1;
     }
     return got;
@@ -179,6 +179,8 @@ class MemorySource : public ByteSource {
   std::string_view bytes_;
 };
 
+std::string CannotRead(std::string_view why) { return fmt::format("cannot read the sounding file: {}", why); }
+
 // How much one input may still unpack to, across its members.
 struct Budget {
   std::uint64_t max_bytes = 0;
@@ -262,7 +264,7 @@ StreamResult ReadText(ByteSource& source, const std::string& name, const std::st
   metcore::ExitCode code = metcore::ExitCode::kDone;
   auto fail = [&] {
     diagnostics.Error(metcore::Location{file, 0, 0},
-                      code == metcore::ExitCode::kDataError ? error : "cannot read the sounding file: " + error, code);
+                      code == metcore::ExitCode::kDataError ? error : CannotRead(error), code);
     result.failed = true;
     return std::move(result);
   };
@@ -331,8 +333,8 @@ std::vector<Sounding> ReadArchive(zip_source_t* archive, zip_error_t& zip_error,
   zip_t* zip = archive != nullptr ? zip_open_from_source(archive, ZIP_RDONLY, &zip_error) : nullptr;
   if (zip == nullptr) {
     diagnostics.Error(metcore::Location{path, 0, 0},
-                      std::string("cannot unpack the sounding archive: not a readable zip archive: ") +
-                          zip_error_strerror(&zip_error),
+                      fmt::format("cannot unpack the sounding archive: not a readable zip archive: {}",
+                                  zip_error_strerror(&zip_error)),
                       metcore::ExitCode::kRunTime);
     if (archive != nullptr) zip_source_free(archive);
     zip_error_fini(&zip_error);
@@ -370,7 +372,7 @@ std::vector<Sounding> ReadArchive(zip_source_t* archive, zip_error_t& zip_error,
     std::unique_ptr<ByteSource> source;
     if (deflated) source = std::make_unique<DeflatedMemberSource>(entry, name, stat.crc, stat.size);
     else source = std::make_unique<ZipMemberSource>(entry, name);
-    StreamResult read = ReadText(*source, path + "(" + name + ")", path, budget, true, false, diagnostics, keep);
+    StreamResult read = ReadText(*source, fmt::format("{}({})", path, name), path, budget, true, false, diagnostics, keep);
     if (read.failed) return {};
     if (!read.any_sounding) {
       if (empty++ == 0) first_empty = name;
@@ -402,7 +404,7 @@ bool IsZip(std::string_view bytes) {
 std::vector<Sounding> ReadSoundingFile(const std::string& path, metcore::Diagnostics& diagnostics,
                                        const KeepDate& keep, std::uint64_t max_bytes) {
   auto cannot = [&](const std::string& why) {
-    diagnostics.Error(metcore::Location{path, 0, 0}, "cannot read the sounding file: " + why,
+    diagnostics.Error(metcore::Location{path, 0, 0}, CannotRead(why),
                       metcore::ExitCode::kRunTime);
     return std::vector<Sounding>{};
   };
@@ -421,7 +423,7 @@ std::vector<Sounding> ReadSoundingFile(const std::string& path, metcore::Diagnos
       if (filled == bytes.size()) bytes.resize(2 * bytes.size());
       if (!Fill(source, bytes, filled, ended, budget, false, error, code)) {
         diagnostics.Error(metcore::Location{path, 0, 0},
-                          code == metcore::ExitCode::kDataError ? error : "cannot read the sounding file: " + error,
+                          code == metcore::ExitCode::kDataError ? error : CannotRead(error),
                           code);
         return {};
       }
