@@ -77,18 +77,15 @@ double Median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The --against form: the medians of the ratios and of each run's time.
-int Against(const std::vector<std::string>& args) {
-  if (args.size() < 6 || args[3] != "--") return 2;
-  const int runs = std::atoi(args[1].c_str());
-  const std::string name = args[2];
-  Command program, other;
-  std::size_t at = 4;
-  while (at < args.size() && args[at] != "--") program.argv.push_back(args[at++]);
-  for (++at; at < args.size(); ++at) other.argv.push_back(args[at]);
-  program.out = other.out = "/dev/null";
+// RUNS runs of each, in turn, which comes first swapping each time.
+struct Paired {
   std::vector<double> ratios, program_times, other_times;
   long peak = 0, other_peak = 0;
+  bool ok = true;
+};
+
+Paired RunPaired(int runs, const std::string& name, const Command& program, const Command& other) {
+  Paired paired;
   for (int i = 0; i < runs; ++i) {
     Result a, b;
     if (i % 2 == 0) {
@@ -100,16 +97,33 @@ int Against(const std::vector<std::string>& args) {
     }
     if (!a.ok || !b.ok) {
       std::fprintf(stderr, "%s: a run failed\n", name.c_str());
-      return 1;
+      paired.ok = false;
+      return paired;
     }
-    ratios.push_back(a.seconds / b.seconds);
-    program_times.push_back(a.seconds);
-    other_times.push_back(b.seconds);
-    peak = std::max(peak, a.peak_rss_kb);
-    other_peak = std::max(other_peak, b.peak_rss_kb);
+    paired.ratios.push_back(a.seconds / b.seconds);
+    paired.program_times.push_back(a.seconds);
+    paired.other_times.push_back(b.seconds);
+    paired.peak = std::max(paired.peak, a.peak_rss_kb);
+    paired.other_peak = std::max(paired.other_peak, b.peak_rss_kb);
   }
+  return paired;
+}
+
+// The --against form: the medians of the ratios and of each run's time.
+int Against(const std::vector<std::string>& args) {
+  if (args.size() < 6 || args[3] != "--") return 2;
+  const int runs = std::atoi(args[1].c_str());
+  const std::string name = args[2];
+  Command program, other;
+  std::size_t at = 4;
+  while (at < args.size() && args[at] != "--") program.argv.push_back(args[at++]);
+  for (++at; at < args.size(); ++at) other.argv.push_back(args[at]);
+  program.out = other.out = "/dev/null";
+  const Paired paired = RunPaired(runs, name, program, other);
+  if (!paired.ok) return 1;
   std::printf("%-20s ratio %5.2f   program %6.3f ms   against %6.3f ms   peak RSS %5ld KB / %5ld KB\n", name.c_str(),
-              Median(ratios), 1e3 * Median(program_times), 1e3 * Median(other_times), peak, other_peak);
+              Median(paired.ratios), 1e3 * Median(paired.program_times), 1e3 * Median(paired.other_times),
+              paired.peak, paired.other_peak);
   return 0;
 }
 
@@ -151,27 +165,10 @@ int main(int argc, char** argv) {
   floor.argv.push_back(saved_screen);
   floor.out = screen + ".copy";
 
-  std::vector<double> ratios, program_times, floor_times;
-  long peak = 0;
-  for (int i = 0; i < runs; ++i) {
-    Result a, b;
-    if (i % 2 == 0) {
-      a = Run(program);
-      b = Run(floor);
-    } else {
-      b = Run(floor);
-      a = Run(program);
-    }
-    if (!a.ok || !b.ok) {
-      std::fprintf(stderr, "%s: a run failed\n", name.c_str());
-      return 1;
-    }
-    ratios.push_back(a.seconds / b.seconds);
-    program_times.push_back(a.seconds);
-    floor_times.push_back(b.seconds);
-    peak = std::max(peak, a.peak_rss_kb);
-  }
+  const Paired paired = RunPaired(runs, name, program, floor);
+  if (!paired.ok) return 1;
   std::printf("%-20s ratio %5.2f   program %6.3f ms   floor %6.3f ms   peak RSS %5ld KB\n", name.c_str(),
-              Median(ratios), 1e3 * Median(program_times), 1e3 * Median(floor_times), peak);
+              Median(paired.ratios), 1e3 * Median(paired.program_times), 1e3 * Median(paired.other_times),
+              paired.peak);
   return 0;
 }

@@ -223,11 +223,7 @@ std::unique_ptr<LineParser> MakeIgra2Parser(const std::string& file, metcore::Di
 std::vector<Sounding> ParseIgra2(std::string_view text, const std::string& file, metcore::Diagnostics& diagnostics,
                                  const KeepDate& keep) {
   Igra2Parser parser(file, diagnostics, keep);
-  LineCursor lines(text, LineEnds::kAny);
-  std::string_view line;
-  std::size_t number = 0;
-  while (lines.Next(line, number)) parser.Line(line, number);
-  return parser.Finish(true);
+  return ParseWhole(parser, text);
 }
 
 }  // namespace mixing

@@ -401,6 +401,14 @@ bool IsZip(std::string_view bytes) {
 
 }  // namespace
 
+std::vector<Sounding> ParseWhole(LineParser& parser, std::string_view text) {
+  LineCursor lines(text, LineEnds::kAny);
+  std::string_view line;
+  std::size_t number = 0;
+  while (lines.Next(line, number)) parser.Line(line, number);
+  return parser.Finish(true);
+}
+
 std::vector<Sounding> ReadSoundingFile(const std::string& path, metcore::Diagnostics& diagnostics,
                                        const KeepDate& keep, std::uint64_t max_bytes) {
   auto cannot = [&](const std::string& why) {

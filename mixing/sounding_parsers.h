@@ -36,6 +36,9 @@ std::unique_ptr<LineParser> MakeIgra2Parser(const std::string& file, metcore::Di
 std::unique_ptr<LineParser> MakeWyomingParser(const std::string& file, metcore::Diagnostics& diagnostics,
                                               const KeepDate& keep);
 
+// Every line of a text in memory through `parser`, and what it read.
+std::vector<Sounding> ParseWhole(LineParser& parser, std::string_view text);
+
 // Whether the first bytes of a text are a Wyoming page rather than IGRA2.
 bool LooksLikeWyoming(std::string_view head);
 

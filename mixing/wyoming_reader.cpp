@@ -146,11 +146,7 @@ std::unique_ptr<LineParser> MakeWyomingParser(const std::string& file, metcore::
 std::vector<Sounding> ParseWyomingTextList(std::string_view text, const std::string& file,
                                            metcore::Diagnostics& diagnostics, const KeepDate& keep) {
   WyomingParser parser(file, diagnostics, keep);
-  LineCursor lines(text, LineEnds::kAny);
-  std::string_view line;
-  std::size_t number = 0;
-  while (lines.Next(line, number)) parser.Line(line, number);
-  return parser.Finish(true);
+  return ParseWhole(parser, text);
 }
 
 }  // namespace mixing
