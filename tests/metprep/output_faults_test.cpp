@@ -426,3 +426,37 @@ TEST_F(OutputFaults, ABatchRowNeverWritesOverItsOwnInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder where a met file is read or an output written is "is a folder",
+// a run-time error (exit 1), in every subcommand; a met file that cannot be
+// written leaves no word of days written on standard output.
+TEST_F(OutputFaults, FoldersAndUnwritablePlaces) {
+  TempDir dir;
+  const std::string folder = dir.path();
+  struct Fault {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::vector<Fault> faults{
+      {{"csv", folder}, folder + ": error: is a folder, not a file"},
+      {{"star", folder}, folder + ": error: is a folder, not a file"},
+      {{"rose", folder, "-o", dir.File("r.svg")}, folder + ": error: is a folder, not a file"},
+      {{"report", folder, "-o", dir.File("r.html")}, folder + ": error: is a folder, not a file"},
+      {{"csv", In("s.met"), "-o", folder}, folder + ": error: cannot write the table: is a folder, not a file"},
+      {{"cards", kOhare, "--year", "1983", "-o", folder}, folder + ": error: cannot write the card file: is a folder"},
+      {{"run", In("s.crd"), In("s.mh"), "-o", dir.File("none/x.met")},
+       dir.File("none/x.met") + ": error: cannot write the met file: No such file or directory"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.arguments[0] + " " + fault.arguments.back());
+    const auto run = RunProcess(METPREP_BIN, fault.arguments);
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_NE(run.err.find(fault.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("written to"), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(Names(folder), std::vector<std::string>{});
+}
+
+}  // namespace
