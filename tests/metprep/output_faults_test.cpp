@@ -32,6 +32,17 @@ const std::string kSource = SOURCE_DIR;
 const std::string kOhare = kSource + "/tests/data/ohare-725300-94846-1983.isd.gz";
 const std::string kOld = "the old file, which must stay as it is\n";
 
+// `a`, then `b`.
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// metprep mixing of O'Hare's 1983 from the soundings and card file named.
+std::vector<std::string> Mixing(const std::string& soundings, const std::string& cards) {
+  return {"mixing", soundings, "--cards", cards, "--lat", "41.98", "--lon", "87.9", "--zone", "6"};
+}
+
 // A sounding at 12 UTC each day of 1983 and the days either side, the same
 // five levels every day: potential temperature 250 K at the surface, then
 // 280, 300 and 320 K up to 4,200 m, so that every day has both heights.
@@ -86,17 +97,12 @@ class OutputFaults : public ::testing::Test {
     std::string what;                    // the output's name in the message
   };
   static std::vector<Case> Cases() {
-    const std::vector<std::string> mixing = {"mixing", In("snd.txt"), "--cards", In("y.crd"), "--lat", "41.98",
-                                             "--lon",  "87.9",        "--zone",  "6"};
-    auto with = [](std::vector<std::string> a, std::vector<std::string> b) {
-      a.insert(a.end(), b.begin(), b.end());
-      return a;
-    };
+    const std::vector<std::string> mixing = Mixing(In("snd.txt"), In("y.crd"));
     return {
         {"cards -o", {"cards", kOhare, "--year", "1983", "-o", "OUT", "--ledger", "SECOND"}, "card file"},
         {"cards --ledger", {"cards", kOhare, "--year", "1983", "-o", "SECOND", "--ledger", "OUT"}, "ledger"},
-        {"mixing -o", with(mixing, {"-o", "OUT", "--ledger", "SECOND"}), "mixing-height file"},
-        {"mixing --ledger", with(mixing, {"-o", "SECOND", "--ledger", "OUT"}), "ledger"},
+        {"mixing -o", With(mixing, {"-o", "OUT", "--ledger", "SECOND"}), "mixing-height file"},
+        {"mixing --ledger", With(mixing, {"-o", "SECOND", "--ledger", "OUT"}), "ledger"},
         {"check --ledger", {"check", In("s.crd"), In("s.mh"), "--ledger", "OUT"}, "ledger"},
         {"run -o", {"run", In("s.crd"), In("s.mh"), "-o", "OUT", "--trace", "SECOND"}, "met file"},
         {"run --trace", {"run", In("s.crd"), In("s.mh"), "-o", "SECOND", "--trace", "OUT"}, "trace"},
@@ -227,12 +233,7 @@ TEST_F(OutputFaults, NoOutputIsWrittenOverAnInputOrAnotherOutput) {
     std::vector<std::string> arguments;  // in the folder of c.crd, m.mh, a.met, snd.txt, y.crd, s.isd.gz
     std::string output, other;           // the two names the message gives
   };
-  const std::vector<std::string> mixing = {"mixing", "snd.txt", "--cards", "y.crd", "--lat", "41.98",
-                                           "--lon",  "87.9",    "--zone",  "6"};
-  auto with = [](std::vector<std::string> a, std::vector<std::string> b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
+  const std::vector<std::string> mixing = Mixing("snd.txt", "y.crd");
   const std::vector<Clash> clashes{
       {{"csv", "a.met", "-o", "a.met"}, "a.met", "a.met"},
       {{"star", "a.met", "-o", "./a.met"}, "./a.met", "a.met"},
@@ -241,12 +242,12 @@ TEST_F(OutputFaults, NoOutputIsWrittenOverAnInputOrAnotherOutput) {
       {{"report", "a.met", "--ledger", "c.crd", "-o", "c.crd"}, "c.crd", "c.crd"},
       {{"cards", "s.isd.gz", "--year", "1983", "-o", "x.crd", "--ledger", "x.crd"}, "x.crd", "x.crd"},
       {{"cards", "s.isd.gz", "--year", "1983", "-o", "s.isd.gz"}, "s.isd.gz", "s.isd.gz"},
-      {with(mixing, {"-o", "y.crd"}), "y.crd", "y.crd"},
-      {with(mixing, {"-o", "snd.txt"}), "snd.txt", "snd.txt"},
-      {with(mixing, {"-o", "new.mh", "--ledger", "y.crd"}), "y.crd", "y.crd"},
-      {with(mixing, {"-o", "new.mh", "--ledger", "snd.txt"}), "snd.txt", "snd.txt"},
-      {with(mixing, {"-o", "new.mh", "--ledger", "new.mh"}), "new.mh", "new.mh"},
-      {with(mixing, {"-o", "link.crd"}), "link.crd", "y.crd"},
+      {With(mixing, {"-o", "y.crd"}), "y.crd", "y.crd"},
+      {With(mixing, {"-o", "snd.txt"}), "snd.txt", "snd.txt"},
+      {With(mixing, {"-o", "new.mh", "--ledger", "y.crd"}), "y.crd", "y.crd"},
+      {With(mixing, {"-o", "new.mh", "--ledger", "snd.txt"}), "snd.txt", "snd.txt"},
+      {With(mixing, {"-o", "new.mh", "--ledger", "new.mh"}), "new.mh", "new.mh"},
+      {With(mixing, {"-o", "link.crd"}), "link.crd", "y.crd"},
       {{"check", "c.crd", "m.mh", "--ledger", "c.crd"}, "c.crd", "c.crd"},
       {{"check", "c.crd", "m.mh", "--ledger", "m.mh"}, "m.mh", "m.mh"},
       {{"run", "c.crd", "m.mh", "-o", "m.mh"}, "m.mh", "m.mh"},
@@ -288,18 +289,13 @@ TEST_F(OutputFaults, StandardOutputIsDashAndHoldsTheOutputAlone) {
     std::vector<std::string> arguments;  // STDOUT stands for the output
     std::string written_alone;           // the file the same output makes when named
   };
-  const std::vector<std::string> mixing = {"mixing", In("snd.txt"), "--cards", In("y.crd"), "--lat", "41.98",
-                                           "--lon",  "87.9",        "--zone",  "6"};
-  auto with = [](std::vector<std::string> a, std::vector<std::string> b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
+  const std::vector<std::string> mixing = Mixing(In("snd.txt"), In("y.crd"));
   const std::vector<Redirected> cases{
       {{"run", In("s.crd"), In("s.mh"), "-o", "STDOUT", "--screen", "s.txt"}, In("s.met")},
       {{"cards", kOhare, "--year", "1983", "-o", "STDOUT"}, In("y.crd")},
       {{"cards", kOhare, "--year", "1983", "-o", "y.crd", "--ledger", "STDOUT"}, ""},
-      {with(mixing, {"-o", "STDOUT"}), ""},
-      {with(mixing, {"-o", "y.mh", "--ledger", "STDOUT"}), ""},
+      {With(mixing, {"-o", "STDOUT"}), ""},
+      {With(mixing, {"-o", "y.mh", "--ledger", "STDOUT"}), ""},
       {{"check", In("s.crd"), In("s.mh"), "--ledger", "STDOUT"}, ""},
       {{"csv", In("s.met"), "-o", "STDOUT"}, ""},
       {{"star", In("s.met"), "-o", "STDOUT"}, ""},
