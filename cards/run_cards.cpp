@@ -63,7 +63,13 @@ SourceSet ReadAll(const std::vector<std::string>& paths, const CardsOptions& opt
     line << path << " (" << sources::FormatTitle(read.format) << "): " << read.lines << " lines, " << read.malformed
          << " malformed, " << read.rejected_qc << " values rejected by quality code or range";
     set.summaries.push_back(line.str());
-    for (Observation& report : read.observations) set.reports.push_back(std::move(report));
+    // The first file's reports taken over whole: no second copy of a year.
+    if (set.reports.empty()) {
+      set.reports = std::move(read.observations);
+    } else {
+      set.reports.insert(set.reports.end(), std::make_move_iterator(read.observations.begin()),
+                         std::make_move_iterator(read.observations.end()));
+    }
   }
   return set;
 }

@@ -1,8 +1,14 @@
-// Whole-file reads: plain files straight into the string, gzip files
-// through zlib, both stopped at the cap on what one input may hold.
+// Whole-file reads: plain files straight into the string; regular gzip
+// files in one call of libdeflate (about a third of zlib's instructions),
+// pipes, devices and anything libdeflate refuses through zlib's stream,
+// whose messages say what is wrong; all stopped at the cap on what one input
+// may hold.
 #include "metcore/input_file.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,6 +101,51 @@ std::size_t UnpackedSizeHint(int fd, const struct stat& info) {
   return static_cast<std::size_t>(std::min<std::uint64_t>(said, static_cast<std::uint64_t>(info.st_size) * 1032));
 }
 
+// A regular gzip file whose members unpack to no more than the cap, read
+// whole and unpacked in one call per member into `result`; false, with
+// nothing kept, when it cannot be done so (damaged, cut short, past the cap,
+// or a member that says it unpacks to more than the cap): the stream then
+// reads it and says why.
+bool ReadGzipWhole(int fd, const struct stat& info, std::uint64_t max_bytes, InputText& result) {
+  const std::size_t hint = UnpackedSizeHint(fd, info);
+  if (hint == 0 || hint > max_bytes) return false;
+  std::string packed(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t got = 0;
+  while (got < packed.size()) {
+    const ssize_t n = ::pread(fd, packed.data() + got, packed.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  if (!decompressor) return false;
+  // Members one after another, as gzip writes a file of several; bytes after
+  // the last member that start no other are passed over, as zlib does.
+  std::string& text = result.text;
+  text.resize(hint);
+  std::size_t in = 0, out = 0;
+  while (in < packed.size() && (in == 0 || (packed.size() - in >= 2 && static_cast<unsigned char>(packed[in]) == 0x1F &&
+                                            static_cast<unsigned char>(packed[in + 1]) == 0x8B))) {
+    std::size_t used = 0, made = 0;
+    const libdeflate_result code = libdeflate_gzip_decompress_ex(
+        decompressor.get(), packed.data() + in, packed.size() - in, text.data() + out, text.size() - out, &used, &made);
+    if (code == LIBDEFLATE_INSUFFICIENT_SPACE && text.size() <= max_bytes) {
+      text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{text.size()} * 2, max_bytes + 1)));
+      continue;
+    }
+    if (code != LIBDEFLATE_SUCCESS) {
+      text.clear();
+      return false;
+    }
+    in += used;
+    out += made;
+  }
+  text.resize(out);
+  result.compressed = true;
+  return true;
+}
+
 // A gzip file (or a pipe, whichever it holds) through zlib, read straight
 // into the string.
 void ReadGzip(int fd, const struct stat& info, std::uint64_t max_bytes, InputText& result) {
@@ -171,6 +222,10 @@ InputText ReadInputFile(const std::string& path, std::uint64_t max_bytes) {
   // A pipe or a device cannot be peeked at: zlib reads it, whichever it holds.
   if (peeked >= 0 && !(peeked == 2 && magic[0] == 0x1F && magic[1] == 0x8B)) {
     ReadPlain(fd, info, max_bytes, result);
+    ::close(fd);
+    return result;
+  }
+  if (S_ISREG(info.st_mode) && ReadGzipWhole(fd, info, max_bytes, result)) {
     ::close(fd);
     return result;
   }

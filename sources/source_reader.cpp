@@ -36,6 +36,16 @@ std::string_view Described(Format format) {
   return "an ISD fixed-width file";
 }
 
+// The lines of `text`.
+std::size_t CountLines(std::string_view text) {
+  LineCursor cursor(text);
+  std::string_view line;
+  std::size_t number = 0;
+  while (cursor.Next(line, number)) {
+  }
+  return number;
+}
+
 }  // namespace
 
 std::optional<Format> FormatFromName(std::string_view name) {
@@ -88,6 +98,9 @@ SourceRead ReadSourceText(std::string_view text, const std::string& name, const 
     return read;
   }
   read.format = *format;
+  // Room for a report per line, made once: a year grown by doubling would
+  // hold up to twice its reports, and copy them on each step.
+  read.observations.reserve(CountLines(text));
   switch (*format) {
     case Format::kIsd: ReadIsd(text, name, diagnostics, read); break;
     case Format::kGlobalHourlyCsv: ReadGlobalHourly(text, name, diagnostics, read); break;

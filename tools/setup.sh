@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
   build-essential cmake make g++ clang
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-  libcli11-dev libfmt-dev zlib1g-dev libzip-dev libcurl4-openssl-dev libisal-dev
+  libcli11-dev libfmt-dev zlib1g-dev libdeflate-dev libzip-dev libcurl4-openssl-dev libisal-dev
   zipcmp zipmerge ziptool  # libzip-dev's CMake package names these programs and fails without them
   python3 python3-pandas
   chromium poppler-utils

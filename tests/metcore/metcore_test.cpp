@@ -242,6 +242,20 @@ TEST(InputFile, PlainAndGzipFilesReadTheSameAndFaultsAreNamed) {
   EXPECT_TRUE(packed.compressed);
 
   const std::string whole = test_support::ReadFile(dir.File("packed.gz"));
+  // Members one after another (the last, whose size the trailer gives, the
+  // smallest), and bytes after the last that start no member.
+  gz = gzopen(dir.File("small.gz").c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  gzwrite(gz, "x\n", 2);
+  gzclose(gz);
+  const std::string small = test_support::ReadFile(dir.File("small.gz"));
+  test_support::WriteFile(dir.File("members.gz"), whole + whole + small);
+  const InputText members = ReadInputFile(dir.File("members.gz"));
+  EXPECT_EQ(members.error, "");
+  EXPECT_EQ(members.text, text + text + "x\n");
+  EXPECT_TRUE(members.compressed);
+  test_support::WriteFile(dir.File("trailing.gz"), whole + "\n\n");
+  EXPECT_EQ(ReadInputFile(dir.File("trailing.gz")).text, text);
   test_support::WriteFile(dir.File("cut.gz"), whole.substr(0, whole.size() - 6));
   const InputText cut = ReadInputFile(dir.File("cut.gz"));
   EXPECT_NE(cut.error, "");
