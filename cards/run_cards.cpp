@@ -354,8 +354,8 @@ void WarnUnreported(const CardsOptions& options, const LocalYear& year, const Ca
     diagnostics.Warning(Location{options.output, 0, 0}, text);
   }
   if (more > 0)
-    diagnostics.Warning(Location{options.output, 0, 0},
-                        std::to_string(more) + " more runs of hours without a report; the ledger shows each hour");
+    diagnostics.Note(Location{options.output, 0, 0},
+                     std::to_string(more) + " more runs of hours without a report not shown; the ledger shows each hour");
 }
 
 // The summary's table of counts per field and quarter, and the verdict of

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -401,17 +402,17 @@ TEST(CardsErrors, StationZoneMalformedLinesAndOptions) {
 }
 
 // A year of hourly ISD records, 1983 UTC and the first hours of 1984,
-// without those of 4 to 17 May UTC; each field's value changes with the
-// hour of the day and with the day.
-std::string YearWithTwoWeekGap() {
+// without those for which `left_out(day of the year from 0, UTC hour)`;
+// each field's value changes with the hour of the day and with the day.
+std::string YearWithout(const std::function<bool(int, int)>& left_out) {
   using namespace std::chrono;
   std::string text;
-  const sys_days first = 1983y / January / 1, gap_from = 1983y / May / 4, gap_to = 1983y / May / 18;
+  const sys_days first = 1983y / January / 1;
   for (sys_days day = first; day <= sys_days(1984y / January / 1); day += days(1)) {
-    if (day >= gap_from && day < gap_to) continue;
     const auto n = static_cast<int>((day - first).count());
     const year_month_day date(day);
     for (int hour = 0; hour < 24 && (day < sys_days(1984y / January / 1) || hour <= 6); ++hour) {
+      if (left_out(n, hour)) continue;
       char when[16];
       std::snprintf(when, sizeof when, "%04d%02u%02u%02d00", static_cast<int>(date.year()),
                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), hour);
@@ -421,6 +422,11 @@ std::string YearWithTwoWeekGap() {
     }
   }
   return text;
+}
+
+// Without 4 to 17 May UTC (days 123 to 136).
+std::string YearWithTwoWeekGap() {
+  return YearWithout([](int day, int) { return day >= 123 && day <= 136; });
 }
 
 std::string AddDays(const std::string& date, int days) {
@@ -486,6 +492,24 @@ TEST(CardsFills, CarriedLinesTakeTheSameHourOfTheNearestDayAndEachGapIsOneWarnin
   EXPECT_NE(ledger.At(row_of.at("1983-05-11 00"), "note").find("of 1983-05-18 (no report)"), std::string::npos);
   const auto prep = cards_test::RunHourprep(dir, dir.File("year.crd"), 94846, 1983, 41.98, 87.9, 6);
   cards_test::ExpectRunToTheEnd(prep, 365);
+}
+
+TEST(CardsFills, TwentyGapsAreSaidThenTheirCount) {
+  TempDir dir;
+  // 25 gaps of five hours, 10 to 14 UTC of every tenth day.
+  WriteFile(dir.File("1983.isd"), YearWithout([](int day, int hour) { return day % 10 == 5 && day < 250 && hour >= 10 && hour <= 14; }));
+  const CardsRun run = Cards(Options({dir.File("1983.isd")}, 1983, dir));
+  std::size_t warnings = 0;
+  for (const std::string& line : SplitLines(run.err, "\n")) {
+    if (line.find(": warning: ") == std::string::npos) continue;
+    ++warnings;
+    EXPECT_NE(line.find(" LST (5 hours): no report; 5 lines left out"), std::string::npos) << line;
+  }
+  EXPECT_EQ(warnings, 20u) << run.err;
+  EXPECT_NE(run.err.find(dir.File("year.crd") +
+                         ": note: 5 more runs of hours without a report not shown; the ledger shows each hour\n"),
+            std::string::npos)
+      << run.err;
 }
 
 // Sources of another year: one message naming the years they hold, and no
