@@ -2,7 +2,7 @@
 #include "cards/card_writer.h"
 
 #include <array>
-#include <cstdio>
+#include <charconv>
 
 #include "unpakr/cd144_record.h"
 #include "unpakr/expansion_option.h"
@@ -24,9 +24,11 @@ template <std::size_t N>
 void Signed(std::array<char, N>& field, int value) {
   // Right-justified with a leading minus: -5 is " -5", which the expansion
   // writes as "-05".
-  char text[8];
-  std::snprintf(text, sizeof text, "%*d", static_cast<int>(N), value);
-  for (std::size_t i = 0; i < N; ++i) field[i] = text[i];
+  char digits[12];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  const auto length = static_cast<std::size_t>(end - digits);
+  const std::size_t pad = length < N ? N - length : 0;
+  for (std::size_t i = 0; i < N; ++i) field[i] = i < pad ? ' ' : digits[i - pad];
 }
 
 }  // namespace
