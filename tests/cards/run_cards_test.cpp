@@ -292,7 +292,7 @@ TEST(CardsNextUtcYear, LastHoursCarriedWithoutTheNextFileObservedWithIt) {
   // The first hours of 1984 UTC: 31 December 18:00 LST to the closing line.
   std::string next;
   for (int hour = 0; hour <= 6; ++hour) {
-    char when[16];
+    char when[32];  // room for any int the format could print
     std::snprintf(when, sizeof when, "198401010%d00", hour);
     next += IsdLine("94846", when, 200 + 10 * hour, 51, 22000, -50 - hour, "04") + "\n";
   }
@@ -332,7 +332,7 @@ TEST(CardsNextUtcYear, LastHoursCarriedWithoutTheNextFileObservedWithIt) {
 std::string Day(const std::string& wban, bool located = true, int hours = 48) {
   std::string text;
   for (int hour = 0; hour < hours; ++hour) {
-    char when[16];
+    char when[32];  // room for any int the format could print
     std::snprintf(when, sizeof when, "199007%02d%02d00", 1 + hour / 24, hour % 24);
     text += IsdLine(wban, when, 180, 30, 22000, 250, "02", located) + "\n";
   }
@@ -413,7 +413,7 @@ std::string YearWithout(const std::function<bool(int, int)>& left_out) {
     const year_month_day date(day);
     for (int hour = 0; hour < 24 && (day < sys_days(1984y / January / 1) || hour <= 6); ++hour) {
       if (left_out(n, hour)) continue;
-      char when[16];
+      char when[32];  // room for any int the format could print
       std::snprintf(when, sizeof when, "%04d%02u%02u%02d00", static_cast<int>(date.year()),
                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), hour);
       text += IsdLine("94846", when, 10 * (1 + (n * 7 + hour) % 36), 10 * (1 + hour % 5) + n % 3, 22000,
@@ -612,7 +612,7 @@ TEST(CardsBackup, ANeighboursReportsFillADayHourForHour) {
   WriteFile(dir.File("ohare-cut.isd"), cut);
   std::string midway;
   for (int hour = 0; hour < 24; ++hour) {
-    char when[16];
+    char when[32];  // room for any int the format could print
     std::snprintf(when, sizeof when, "19830110%02d00", hour);
     midway += IsdLine("14819", when, 90, 41, 1524, -100, "07") + "\n";
   }
