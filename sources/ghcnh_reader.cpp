@@ -163,14 +163,10 @@ bool ReadTime(const std::vector<std::string_view>& f, const Columns& c, Observat
   return true;
 }
 
-bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observation& o, std::size_t& rejected,
-             std::string& why) {
-  if (!FieldCountMatches(f.size(), c.count, why)) return false;
-  if (!ReadTime(f, c, o)) {
-    why = "the date and time (DATE, or Year, Month, Day, Hour, Minute) are not a valid time";
-    return false;
-  }
-  Row row{f};
+// The station (its GHCNh id, and the WBAN number where one is known), its
+// position, and the report type of the row.
+void ReadStation(const Row& row, const Columns& c, Observation& o) {
+  const std::vector<std::string_view>& f = row.fields;
   std::string_view station = Field(f, c.station);
   o.usaf = std::string(station);
   o.id_kind = StationIdKind::kGhcnh;
@@ -205,19 +201,28 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
     }
   }
   SetKindFromReportType(o);
+}
 
-  // Temperature, deg C with one decimal.
-  if (std::string_view t = row.value(c.temperature); !IsMissing(t)) {
-    auto value = ParseDecimal(t);
-    if (!value) {
-      why = "the temperature is not a number";
-      return false;
-    }
-    auto tenths = value->tenths();
-    SetReading(o.temperature, tenths ? FahrenheitFromTenthsCelsius(*tenths) : FahrenheitFromCelsius(value->value()),
-               row.rejects(c.temperature), rejected);
+// Temperature, deg C with one decimal; false, with `why`, when it is not a
+// number.
+bool ReadTemperature(const Row& row, const Columns& c, Observation& o, std::size_t& rejected, std::string& why) {
+  std::string_view t = row.value(c.temperature);
+  if (IsMissing(t)) return true;
+  auto value = ParseDecimal(t);
+  if (!value) {
+    why = "the temperature is not a number";
+    return false;
   }
-  // Wind speed, m/s with one decimal.
+  auto tenths = value->tenths();
+  SetReading(o.temperature, tenths ? FahrenheitFromTenthsCelsius(*tenths) : FahrenheitFromCelsius(value->value()),
+             row.rejects(c.temperature), rejected);
+  return true;
+}
+
+// Wind speed, m/s with one decimal, and direction: degrees, 000 calm, VRB
+// (or measurement code V) variable. False, with `why`, when either is not
+// a number.
+bool ReadWind(const Row& row, const Columns& c, Observation& o, std::size_t& rejected, std::string& why) {
   if (std::string_view s = row.value(c.wind_speed); !IsMissing(s)) {
     auto value = ParseDecimal(s);
     if (!value) {
@@ -229,7 +234,6 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
                  tenths ? KnotsFromTenthsMetresPerSecond(*tenths) : KnotsFromMetresPerSecond(value->value()),
                  row.rejects(c.wind_speed), rejected);
   }
-  // Wind direction: degrees, 000 calm, VRB (or measurement code V) variable.
   std::string_view d = row.value(c.wind_direction);
   std::int64_t degrees = 0;
   bool has_degrees = false;
@@ -253,14 +257,22 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
   } else if (variable) {
     o.wind = Wind::kVariable;
   }
+  return true;
+}
 
-  // Sky: the summation layers (v1.1 sky_cover_summation_N, v1.0
-  // sky_cover_N) and the discrete layers (sky_cover_layer_N).
-  bool any_layer = false, layer_bad = false;
-  int best = -1;
-  bool best_bad = false;
-  std::optional<double> lowest_ceiling;
+// What the row's sky layers say: the summation layers (v1.1
+// sky_cover_summation_N, v1.0 sky_cover_N) and the discrete layers
+// (sky_cover_layer_N).
+struct LayersSeen {
+  bool any = false, bad = false;  // any layer read; any of them rejected by its quality code
+  int greatest = -1;              // the greatest amount, tenths; -1 for none
+  bool greatest_bad = false;
+  std::optional<double> lowest_ceiling;  // metres, of the lowest layer of 5/8 or more
   bool lowest_bad = false;
+};
+
+LayersSeen ReadLayers(const Row& row, const Columns& c) {
+  LayersSeen seen;
   auto consider = [&](const Variable& amount, const Variable& base) {
     if (!amount.present()) return;
     std::string_view text = row.value(amount);
@@ -268,19 +280,19 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
     auto code = LayerCode(text);
     if (!code) return;
     bool bad = row.rejects(amount);
-    any_layer = true;
-    layer_bad = layer_bad || bad;
+    seen.any = true;
+    seen.bad = seen.bad || bad;
     if (auto tenths = TenthsFromOktaCode(*code)) {
-      if (*tenths > best || (*tenths == best && best_bad && !bad)) {
-        best = *tenths;
-        best_bad = bad;
+      if (*tenths > seen.greatest || (*tenths == seen.greatest && seen.greatest_bad && !bad)) {
+        seen.greatest = *tenths;
+        seen.greatest_bad = bad;
       }
     }
     if (OktaCodeIsCeiling(*code)) {
       auto height = Metres(row.value(base));
-      if (height && (!lowest_ceiling || *height < *lowest_ceiling)) {
-        lowest_ceiling = *height;
-        lowest_bad = bad || row.rejects(base);
+      if (height && (!seen.lowest_ceiling || *height < *seen.lowest_ceiling)) {
+        seen.lowest_ceiling = *height;
+        seen.lowest_bad = bad || row.rejects(base);
       }
     }
   };
@@ -288,9 +300,12 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
     consider(c.summation[n], c.summation_base[n]);
     consider(c.layer[n], c.layer_base[n]);
   }
+  return seen;
+}
 
-  // Total and opaque cover: sky_condition (ISD GF1 "total;opaque;lowest")
-  // where it gives them, else the greatest summation amount.
+// Total and opaque cover: sky_condition (ISD GF1 "total;opaque;lowest")
+// where it gives them, else the greatest layer amount.
+void ReadCover(const Row& row, const Columns& c, const LayersSeen& layers, Observation& o, std::size_t& rejected) {
   bool have_total = false;
   if (std::string_view sky = row.value(c.sky_condition); !sky.empty()) {
     std::vector<std::string_view> parts;
@@ -308,13 +323,15 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
       }
     }
   }
-  if (!have_total && best >= 0) SetReading(o.total_cover, best, best_bad, rejected);
+  if (!have_total && layers.greatest >= 0) SetReading(o.total_cover, layers.greatest, layers.greatest_bad, rejected);
+}
 
-  // Ceiling: ceiling_height where given (22000 unlimited; its measurement
-  // code is "determination;CAVOK"), else the lowest layer of 5/8 or more,
-  // else unlimited when layers were reported, or CAVOK.
+// Ceiling: ceiling_height where given (22000 unlimited; its measurement
+// code is "determination;CAVOK"), else the lowest layer of 5/8 or more,
+// else unlimited when layers were reported, or CAVOK.
+void ReadCeiling(const Row& row, const Columns& c, const LayersSeen& layers, Observation& o, std::size_t& rejected) {
   std::string_view ceiling = row.value(c.ceiling);
-  std::string_view ceiling_code = Field(f, c.ceiling.measurement);
+  std::string_view ceiling_code = Field(row.fields, c.ceiling.measurement);
   bool cavok = ceiling_code.size() >= 2 && ceiling_code.back() == 'Y';
   auto metres = Metres(ceiling);
   if (!IsMissing(ceiling) && ceiling.substr(0, 5) == "22000") {
@@ -323,12 +340,27 @@ bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observati
     SetReading(o.ceiling, 0.0, bad, rejected);
   } else if (metres) {
     SetCeiling(o.ceiling, HundredsOfFeetFromMetres(*metres), row.rejects(c.ceiling), rejected);
-  } else if (lowest_ceiling) {
-    SetCeiling(o.ceiling, HundredsOfFeetFromMetres(*lowest_ceiling), lowest_bad, rejected);
-  } else if (cavok || (any_layer && !layer_bad)) {
+  } else if (layers.lowest_ceiling) {
+    SetCeiling(o.ceiling, HundredsOfFeetFromMetres(*layers.lowest_ceiling), layers.lowest_bad, rejected);
+  } else if (cavok || (layers.any && !layers.bad)) {
     o.ceiling_unlimited = true;
     SetReading(o.ceiling, 0.0, false, rejected);
   }
+}
+
+bool ReadRow(const std::vector<std::string_view>& f, const Columns& c, Observation& o, std::size_t& rejected,
+             std::string& why) {
+  if (!FieldCountMatches(f.size(), c.count, why)) return false;
+  if (!ReadTime(f, c, o)) {
+    why = "the date and time (DATE, or Year, Month, Day, Hour, Minute) are not a valid time";
+    return false;
+  }
+  const Row row{f};
+  ReadStation(row, c, o);
+  if (!ReadTemperature(row, c, o, rejected, why) || !ReadWind(row, c, o, rejected, why)) return false;
+  const LayersSeen layers = ReadLayers(row, c);
+  ReadCover(row, c, layers, o, rejected);
+  ReadCeiling(row, c, layers, o, rejected);
   return true;
 }
 
