@@ -15,9 +15,9 @@ namespace batch {
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kColumns{"id",     "year",  "zone",    "station",   "lat",    "lon",
-                                                    "cards",  "mixing", "sources", "soundings", "outputs"};
-enum Column { kId, kYear, kZone, kStation, kLat, kLon, kCards, kMixing, kSources, kSoundings, kOutputs };
+constexpr std::array<std::string_view, 12> kColumns{"id",     "year",    "zone",      "station", "lat",      "lon",
+                                                    "cards",  "mixing",  "sources",   "soundings", "outputs", "upper_air"};
+enum Column { kId, kYear, kZone, kStation, kLat, kLon, kCards, kMixing, kSources, kSoundings, kOutputs, kUpperAir };
 
 using metcore::Trim;
 
@@ -54,12 +54,15 @@ std::vector<std::string> SplitList(std::string_view text) {
 }
 
 // Fills `row` from its fields; returns what is wrong, or "".
-std::string FillRow(const std::vector<std::string>& fields, const std::string& folder, ManifestRow& row) {
-  if (fields.size() != kColumns.size()) {
-    return std::to_string(fields.size()) + " fields instead of " + std::to_string(kColumns.size()) +
+std::string FillRow(const std::vector<std::string>& fields, std::size_t columns, const std::string& folder,
+                    ManifestRow& row) {
+  if (fields.size() != columns) {
+    return std::to_string(fields.size()) + " fields instead of " + std::to_string(columns) +
            "; give every column of the header, empty where unused";
   }
-  auto field = [&](Column column) { return Trim(fields[column]); };
+  auto field = [&](Column column) { return column < columns ? Trim(fields[column]) : std::string_view(); };
+  const bool by_id = field(kCards).empty() && field(kMixing).empty() && field(kSources).empty() &&
+                     field(kSoundings).empty();
   row.id = std::string(field(kId));
   if (!ValidId(row.id)) {
     return fmt::format("id '{}' is not {}; it names the row's folder", row.id, kIdRule);
@@ -75,7 +78,13 @@ std::string FillRow(const std::vector<std::string>& fields, const std::string& f
     row.zone = zone;
   }
   row.station = std::string(field(kStation));
-  if (!row.station.empty() && (row.station.size() > 5 || !std::all_of(row.station.begin(), row.station.end(),
+  if (by_id) {
+    row.by_id = true;
+    row.upper_air = std::string(field(kUpperAir));
+    if (row.station.empty()) {
+      return "give cards and mixing, or sources and soundings, or a station to fetch (USAF-WBAN, WBAN or ICAO)";
+    }
+  } else if (!row.station.empty() && (row.station.size() > 5 || !std::all_of(row.station.begin(), row.station.end(),
                                                                        [](char c) { return c >= '0' && c <= '9'; }))) {
     return "station '" + row.station + "' is not a number of up to five digits";
   }
@@ -109,6 +118,7 @@ std::string FillRow(const std::vector<std::string>& fields, const std::string& f
   }
   const bool files = !row.cards.empty() || !row.mixing.empty();
   const bool archives = !row.sources.empty() || !row.soundings.empty();
+  if (by_id) return "";
   if (files == archives || (files && (row.cards.empty() || row.mixing.empty())) ||
       (archives && (row.sources.empty() || row.soundings.empty()))) {
     return "give either cards and mixing, or sources and soundings";
@@ -134,6 +144,7 @@ Manifest ParseManifest(std::string_view text, const std::string& folder) {
   std::size_t line_number = 0;
   std::set<std::string> ids;
   bool header_seen = false;
+  std::size_t columns = kColumns.size();
   metcore::LineCursor lines(text);
   for (std::string_view cut; lines.Next(cut, line_number);) {
     const std::string_view line = Trim(cut);
@@ -142,8 +153,15 @@ Manifest ParseManifest(std::string_view text, const std::string& folder) {
       if (header.substr(0, 3) == "\xEF\xBB\xBF") header.remove_prefix(3);  // a byte order mark
       const auto names = metcore::SplitCsvLine(header);
       std::vector<std::string> expected(kColumns.begin(), kColumns.end());
+      columns = kColumns.size();
+      if (names && *names != expected) {
+        expected.pop_back();  // without upper_air
+        columns = expected.size();
+      }
       if (!names || *names != expected) {
-        manifest.error = "the header is not 'id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs'";
+        manifest.error =
+            "the header is not 'id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs' (with "
+            "',upper_air' or without)";
         return manifest;
       }
       header_seen = true;
@@ -157,7 +175,7 @@ Manifest ParseManifest(std::string_view text, const std::string& folder) {
     if (!fields) {
       row.error = "a quoted field does not end; close its double quote";
     } else {
-      row.error = FillRow(*fields, folder, row);
+      row.error = FillRow(*fields, columns, folder, row);
     }
     if (row.error.empty() && !ids.insert(row.id).second) {
       row.error = "id '" + row.id + "' is used by an earlier row; give every row its own id";

@@ -1,10 +1,12 @@
 // The manifest of a batch: CSV with the header
 //   id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs
-// one station-year a row. A row gives either `cards` and `mixing` or
-// `sources` and `soundings` (paths relative to the manifest, ";" between
-// several); `outputs` is a ";" list of csv, star, rose, report
-// and ledgers. An id is
-// unique and names the row's folder: see kIdRule.
+// (optionally a last column upper_air), one station-year a row. A row gives
+// either `cards` and `mixing` or `sources` and `soundings` (paths relative
+// to the manifest, ";" between several), or neither: then `station` is a
+// station of the catalogue (USAF-WBAN, WBAN or ICAO) whose files are
+// fetched, with the radiosonde station `upper_air` or the nearest. `outputs`
+// is a ";" list of csv, star, rose, report and ledgers. An id is unique and
+// names the row's folder: see kIdRule.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +33,11 @@ struct ManifestRow {
   std::string id;
   int year = 0;
   std::optional<int> zone;
-  std::string station;  // five digits, or empty
+  std::string station;  // five digits, or empty; a catalogue id when by_id
+  // Neither files nor archives given: the station and upper_air are looked
+  // up and their files fetched before the rows' work.
+  bool by_id = false;
+  std::string upper_air;  // an IGRA2 id, or empty
   std::optional<double> lat, lon;
   std::string cards, mixing;                      // resolved paths, or empty
   std::vector<std::string> sources, soundings;    // resolved paths

@@ -198,6 +198,15 @@ Fetched Downloader::Get(const ArchiveFile& file, metcore::Diagnostics& diagnosti
                       metcore::ExitCode::kRunTime);
     return fetched;
   }
+  if (absent_.count(file.path) > 0) {
+    fetched.not_found = true;
+    if (report_not_found) {
+      diagnostics.Error({file.path, 0, 0},
+                        "no such file at the archive (HTTP 404)" + (not_found_note.empty() ? "" : "; " + not_found_note),
+                        metcore::ExitCode::kRunTime);
+    }
+    return fetched;
+  }
   ++files_done_;
   const fs::path stored = fs::path(settings_.store) / file.path;
   auto found = [&](const fs::path& path, Origin origin, std::string_view where) {
@@ -238,7 +247,9 @@ Fetched Downloader::Get(const ArchiveFile& file, metcore::Diagnostics& diagnosti
                       metcore::ExitCode::kRunTime);
     return fetched;
   }
-  return Download(file, stored.string(), diagnostics, not_found_note, report_not_found);
+  fetched = Download(file, stored.string(), diagnostics, not_found_note, report_not_found);
+  if (fetched.not_found) absent_.insert(file.path);
+  return fetched;
 }
 
 bool Downloader::Attempt(const std::string& url, Transfer& transfer) {

@@ -11,6 +11,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,8 @@ class Downloader {
   void* curl_ = nullptr;
   int files_expected_ = 0;
   int files_done_ = 0;
+  // The files the archive answered 404 for in this run: not asked again.
+  std::set<std::string> absent_;
 };
 
 }  // namespace fetch

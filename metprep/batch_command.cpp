@@ -9,6 +9,7 @@
 
 #include "batch/batch.h"
 #include "batch/station_year.h"
+#include "metprep/batch_by_id.h"
 #include "metprep/commands.h"
 #include "metprep/number_options.h"
 
@@ -36,8 +37,10 @@ std::optional<std::size_t> EnvironmentNumber(const char* name) {
 
 Action DefineBatch(CLI::App& command) {
   auto options = std::make_shared<BatchCommandOptions>();
+  auto network = std::make_shared<FetchFlags>();
   command.add_option("manifest", options->batch.manifest,
-                     "CSV manifest: id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs");
+                     "CSV manifest: id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs[,upper_air]; "
+                     "a row with neither files nor archives is fetched by its station and year");
   AddInteger(command, "-j,--jobs", options->batch.workers, "workers (default: the cores available)", 1, 4096);
   command.add_option("-o,--output", options->batch.output_folder, "output folder, a folder per row (default batch-out)");
   command.add_flag("--resume", options->batch.resume, "skip the rows whose outputs still have their summary's checksums");
@@ -46,13 +49,14 @@ Action DefineBatch(CLI::App& command) {
   command.add_option("--shard", options->shard,
                      "K/N: every N-th row from row K (default from SLURM_ARRAY_TASK_ID and SLURM_ARRAY_TASK_COUNT)");
   command.add_option("--merge", options->merge, "join OUTDIR's shard summaries into OUTDIR/summary.csv and stop");
+  AddFetchFlags(command, *network, false);  // for the rows by id (see docs/data.md)
   command.footer(
       "Example: metprep batch stations.csv -j 8 -o out\n"
       "         sbatch --array=0-31 contrib/slurm/metprep-array.sbatch stations.csv out\n"
       "         metprep batch --merge out\n"
       "Exit code: the worst of the rows (1, 2, 3, 0). See docs/batch.md,\n"
       "section \"Many station-years with metprep batch\".");
-  return [options](Streams& streams) {
+  return [options, network](Streams& streams) {
     if (!options->merge.empty()) return batch::MergeShards(options->merge, streams.out, streams.err);
     if (options->batch.manifest.empty()) {
       streams.err << "metprep batch: error: no manifest given; see metprep batch --help\n";
@@ -81,7 +85,9 @@ Action DefineBatch(CLI::App& command) {
     // the rows reuse the memory.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    return batch::RunBatch(run, batch::RunStationYearRow, streams.out, streams.err);
+    const auto job = JobWithRowsById(run, *network, streams.err);
+    if (!job) return metcore::ExitCode::kRunTime;
+    return batch::RunBatch(run, *job, streams.out, streams.err);
   };
 }
 

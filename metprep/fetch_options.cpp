@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ostream>
+#include <string_view>
 
 #include "common/program_help.h"
 #include "metprep/number_options.h"
@@ -34,7 +35,8 @@ void AddFetchFlags(CLI::App& command, FetchFlags& flags, bool into_mirror) {
   }
   command.add_option("--base-url", flags.base_url,
                      "the archive's address (default https://www.ncei.noaa.gov; a private mirror, or a test server)");
-  command.add_flag("--offline", flags.offline, "never use the network: only the cache and the mirror folder");
+  command.add_flag("--offline", flags.offline,
+                   "never use the network: only the cache and the mirror folder (also METPREP_OFFLINE=1)");
   AddInteger(command, "--timeout", flags.timeout, "seconds without a byte before a transfer is retried (default 60)", 1,
              3600);
   command.add_option("--retry-wait", flags.retry_wait,
@@ -55,7 +57,8 @@ bool ResolveFetchFlags(const FetchFlags& flags, const std::string& subcommand, f
   settings.store = !flags.into_mirror.empty() ? flags.into_mirror
                    : !flags.cache.empty()     ? flags.cache
                                               : fetch::DefaultCacheFolder();
-  settings.offline = flags.offline;
+  const char* offline = std::getenv("METPREP_OFFLINE");
+  settings.offline = flags.offline || (offline != nullptr && offline[0] != '\0' && std::string_view(offline) != "0");
   settings.stall_timeout = flags.timeout;
   settings.retry_wait = flags.retry_wait;
   settings.user_agent = "metprep/" + std::string(common::ProjectVersion());

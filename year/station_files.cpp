@@ -70,9 +70,9 @@ SurfaceFiles FetchSurface(const catalogue::SurfaceStation& station, int year, in
     } else if (got.not_found && !own_year) {
       files.missing_years.push_back(utc_year);
       diagnostics.Warning({file->path, 0, 0},
-                          fmt::format("the archive has no file for {}: the local year's {} hours {} it have no "
+                          fmt::format("the archive has no file for {}: the {} {} hours of the local year {} have no "
                                       "reports",
-                                      utc_year, std::abs(zone), utc_year > year ? "at the end, in" : "at the start, in"));
+                                      utc_year, utc_year > year ? "last" : "first", std::abs(zone), year));
     } else {
       return files;
     }

@@ -53,10 +53,10 @@ TEST(NumberOptions, EveryIntegerOptionOfEverySubcommandIsDecimal) {
   }
   // cards: year, zone, station, window, max-gap; mixing: zone, station,
   // max-gap; check: max-messages; run: year, zone, station; csv: century;
-  // report: zone; batch: jobs; --max-input-bytes of cards, mixing, check,
-  // run and report; stations: year, limit, timeout; fetch and year: year,
-  // zone, timeout.
-  EXPECT_EQ(checked, 29U);
+  // report: zone; batch: jobs, timeout; --max-input-bytes of cards, mixing,
+  // check, run and report; stations: year, limit, timeout; fetch and year:
+  // year, zone, timeout.
+  EXPECT_EQ(checked, 30U);
 }
 
 TEST(NumberOptions, ValuesAsTypedAndTheirRefusals) {

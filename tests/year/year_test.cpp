@@ -93,6 +93,9 @@ TEST(YearTest, WhatCannotBeHadIsAnErrorSayingWhereItLooked) {
             std::string::npos)
       << offline.err;
   EXPECT_FALSE(test_support::FileExists(dir.File("out") + kMet));
+  std::vector<std::string> by_environment = Year(dir.File("out"), dir.File("cache"));
+  by_environment.insert(by_environment.begin(), {"METPREP_OFFLINE=1", METPREP_BIN});
+  EXPECT_EQ(test_support::RunProcess("/usr/bin/env", by_environment).err, offline.err);
 
   // A year the archive has no file for: the 404 says what the station list knows.
   ArchiveServer server;
@@ -117,6 +120,40 @@ TEST(YearTest, WhatCannotBeHadIsAnErrorSayingWhereItLooked) {
                                                         dir.File("out"), "--cache", dir.File("cache"), "--offline"});
   EXPECT_EQ(unknown.exit_code, 1);
   EXPECT_NE(unknown.err.find("no surface station has the id or name \"../../etc\""), std::string::npos) << unknown.err;
+}
+
+// A batch of rows given by station and year only: every file fetched once
+// for all the rows, before their work, and each row's met file the one
+// metprep year makes.
+TEST(YearTest, BatchRowsByIdShareTheirDownloads) {
+  ArchiveServer server;
+  test_support::TempDir dir;
+  std::string manifest = "id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs,upper_air\n";
+  for (int i = 0; i < 12; ++i) {
+    manifest += "ord" + std::to_string(i) + ",1983,,KORD,,,,,,,," + (i % 2 == 0 ? "" : "USM00072532") + "\n";
+  }
+  manifest += "nowhere,1983,,xyzzy,,,,,,,,\nnothing,1983,,,,,,,,,,\n";
+  test_support::WriteFile(dir.File("rows.csv"), manifest);
+  auto batch = test_support::RunProcess(METPREP_BIN, {"batch", dir.File("rows.csv"), "-o", dir.File("out"), "-j", "4",
+                                                      "--cache", dir.File("cache"), "--base-url", server.Url(),
+                                                      "--retry-wait", "0"});
+  EXPECT_EQ(batch.exit_code, 1) << batch.out << batch.err;  // the row of an unknown station fails alone
+  const std::string log = server.Log();
+  EXPECT_EQ(log,
+            "GET /" + kIsdPath + " - 200\nGET /pub/data/noaa/1984/725300-94846-1984.gz - 404\nGET /" + kSoundingsPath +
+                " - 200\n");
+  auto year = test_support::RunProcess(
+      METPREP_BIN, With(Year(dir.File("year"), dir.File("cache")), {"--offline"}));
+  ASSERT_EQ(year.exit_code, 0) << year.err;
+  for (int i = 0; i < 12; ++i) {
+    const std::string id = "ord" + std::to_string(i);
+    EXPECT_EQ(test_support::ReadFile(dir.File("out/" + id + "/" + id + ".met")),
+              test_support::ReadFile(dir.File("year") + kMet))
+        << id;
+  }
+  const std::string summary = test_support::ReadFile(dir.File("out/summary.csv"));
+  EXPECT_NE(summary.find("no surface station has the id or name \"\"xyzzy\"\""), std::string::npos) << summary;
+  EXPECT_NE(summary.find("or a station to fetch (USAF-WBAN, WBAN or ICAO)"), std::string::npos) << summary;
 }
 
 }  // namespace
