@@ -372,7 +372,14 @@ std::vector<Sounding> ReadArchive(zip_source_t* archive, zip_error_t& zip_error,
     std::unique_ptr<ByteSource> source;
     if (deflated) source = std::make_unique<DeflatedMemberSource>(entry, name, stat.crc, stat.size);
     else source = std::make_unique<ZipMemberSource>(entry, name);
-    StreamResult read = ReadText(*source, fmt::format("{}({})", path, name), path, budget, true, false, diagnostics, keep);
+    // A member without any sounding is counted, its own messages (a stray
+    // line or two of another file) left unsaid: thousands of such members
+    // are one line, not thousands.
+    metcore::Diagnostics said;
+    StreamResult read = ReadText(*source, fmt::format("{}({})", path, name), path, budget, true, false, said, keep);
+    if (read.failed || read.any_sounding) {
+      for (const metcore::Message& message : said.messages()) diagnostics.Add(message);
+    }
     if (read.failed) return {};
     if (!read.any_sounding) {
       if (empty++ == 0) first_empty = name;

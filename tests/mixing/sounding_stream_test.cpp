@@ -112,7 +112,8 @@ TEST(SoundingStreamTest, LevelCountOfASoundingPassedOver) {
 }
 
 // What one input may unpack to: a small archive of large members, a device
-// that never ends; and an archive of empty members is one message.
+// that never ends; and an archive of members without soundings (empty, or a
+// stray line each) is one message.
 TEST(SoundingStreamTest, CapAndEmptyMembers) {
   test_support::TempDir dir;
   const std::string sounding = "#USM00072558 2001 06 01 12 9999    1 ncdc-gts           482333   163500\n"
@@ -120,7 +121,7 @@ TEST(SoundingStreamTest, CapAndEmptyMembers) {
   const std::string blanks(std::size_t{3} << 20, ' ');
   std::vector<std::pair<std::string, std::string>> large, empty, some;
   for (int i = 0; i < 8; ++i) large.push_back({"m" + std::to_string(i) + ".txt", blanks});
-  for (int i = 0; i < 3000; ++i) empty.push_back({"e" + std::to_string(i) + ".txt", ""});
+  for (int i = 0; i < 3000; ++i) empty.push_back({"e" + std::to_string(i) + ".txt", i % 2 == 0 ? "" : "x\n"});
   some = empty;
   some.insert(some.begin() + 7, {"USM00072558-data.txt", sounding});
   struct Case {
