@@ -87,6 +87,83 @@ class GzipSource : public ByteSource {
   gzFile file_;
 };
 
+// A gzip file unpacked by ISA-L's inflate (about four times zlib's speed),
+// each member's header read and its CRC checked; members one after another
+// are one text, and bytes after the last member that do not start another
+// are ignored, as zlib does. Owns the descriptor.
+class FastGzipSource : public ByteSource {
+ public:
+  explicit FastGzipSource(int fd) : fd_(fd), state_(std::make_unique<inflate_state>()) {
+    isal_inflate_init(state_.get());
+    state_->crc_flag = ISAL_GZIP;
+  }
+  ~FastGzipSource() override { ::close(fd_); }
+  FastGzipSource(const FastGzipSource&) = delete;
+  FastGzipSource& operator=(const FastGzipSource&) = delete;
+  long Read(char* into, std::size_t size, std::string& error) override {
+    state_->next_out = reinterpret_cast<std::uint8_t*>(into);
+    state_->avail_out = static_cast<std::uint32_t>(std::min<std::size_t>(size, 1u << 30));
+    while (!finished_ && state_->avail_out > 0) {
+      if (state_->block_state == ISAL_BLOCK_FINISH) {
+        // The member is whole: another follows only if its magic does.
+        if (state_->avail_in < 2 && !Refill(error)) return -1;
+        if (state_->avail_in < 2 || state_->next_in[0] != 0x1F || state_->next_in[1] != 0x8B) {
+          finished_ = true;
+          break;
+        }
+        std::uint8_t* next_in = state_->next_in;
+        const std::uint32_t avail_in = state_->avail_in;
+        std::uint8_t* next_out = state_->next_out;
+        const std::uint32_t avail_out = state_->avail_out;
+        isal_inflate_reset(state_.get());
+        state_->crc_flag = ISAL_GZIP;
+        state_->next_in = next_in;
+        state_->avail_in = avail_in;
+        state_->next_out = next_out;
+        state_->avail_out = avail_out;
+        continue;
+      }
+      if (state_->avail_in == 0) {
+        if (!Refill(error)) return -1;
+        if (state_->avail_in == 0) {
+          error = "compressed data cut short";
+          return -1;
+        }
+      }
+      if (isal_inflate(state_.get()) != ISAL_DECOMP_OK) {
+        error = "damaged compressed data: it cannot be unpacked, or does not match its CRC";
+        return -1;
+      }
+    }
+    return static_cast<long>(reinterpret_cast<char*>(state_->next_out) - into);
+  }
+
+ private:
+  // The unread input moved to the front and the rest of the buffer read.
+  bool Refill(std::string& error) {
+    std::memmove(input_.data(), state_->next_in, state_->avail_in);
+    std::size_t have = state_->avail_in;
+    state_->next_in = input_.data();
+    for (;;) {
+      const ssize_t got = ::read(fd_, input_.data() + have, input_.size() - have);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error = std::strerror(errno);
+        return false;
+      }
+      have += static_cast<std::size_t>(got);
+      break;
+    }
+    state_->avail_in = static_cast<std::uint32_t>(have);
+    return true;
+  }
+
+  int fd_;
+  std::unique_ptr<inflate_state> state_;
+  std::array<std::uint8_t, 1 << 18> input_{};
+  bool finished_ = false;
+};
+
 class ZipMemberSource : public ByteSource {
  public:
   ZipMemberSource(zip_file_t* file, std::string name) : file_(file), name_(std::move(name)) {}
@@ -463,6 +540,11 @@ std::vector<Sounding> ReadSoundingFile(const std::string& path, metcore::Diagnos
     return ReadArchive(zip_source_file_create(path.c_str(), 0, -1, &zip_error), zip_error, path, budget, diagnostics,
                        keep);
   }
+  const bool compressed = head.size() >= 2 && magic[0] == 0x1F && magic[1] == 0x8B;
+  if (compressed) {
+    FastGzipSource source(fd);
+    return std::move(ReadText(source, path, path, budget, true, true, diagnostics, keep).soundings);
+  }
   // zlib reads plain text as it is; a pipe cannot be peeked at, so zlib
   // looks at whatever it holds.
   gzFile file = gzdopen(fd, "rb");
@@ -472,8 +554,7 @@ std::vector<Sounding> ReadSoundingFile(const std::string& path, metcore::Diagnos
   }
   gzbuffer(file, 1 << 17);
   GzipSource source(file);
-  const bool compressed = head.size() >= 2 && magic[0] == 0x1F && magic[1] == 0x8B;
-  StreamResult read = ReadText(source, path, path, budget, compressed, true, diagnostics, keep);
+  StreamResult read = ReadText(source, path, path, budget, false, true, diagnostics, keep);
   return std::move(read.soundings);
 }
 

@@ -196,6 +196,48 @@ TEST(SoundingStreamTest, DeflatedStoredAndDamagedMembers) {
       << printed;
 }
 
+// Gzip files, unpacked by the fast path: members one after another are one
+// text, bytes after the last member are ignored (as zlib does), and a file
+// cut short or damaged is a run-time error that keeps no sounding.
+TEST(SoundingStreamTest, GzipMembersCutAndDamaged) {
+  test_support::TempDir dir;
+  const std::string text = MonthText();
+  const std::size_t half = text.find("\n#", text.size() / 2) + 1;
+  test_support::WriteFile(dir.File("a.txt"), text.substr(0, half));
+  test_support::WriteFile(dir.File("b.txt"), text.substr(half));
+  auto sh = [&](const std::string& command) {
+    auto run = test_support::RunProcess("/bin/sh", {"-c", "cd '" + dir.path() + "' && " + command});
+    ASSERT_EQ(run.exit_code, 0) << command << run.err;
+  };
+  sh("gzip -9c a.txt > two.gz && gzip -1c b.txt >> two.gz");
+  sh("cat a.txt b.txt | gzip -c > one.gz && cp one.gz trailing.gz && printf 'PK stray bytes\\n' >> trailing.gz");
+  std::string bytes = test_support::ReadFile(dir.File("one.gz"));
+  test_support::WriteFile(dir.File("cut.gz"), bytes.substr(0, bytes.size() / 2));
+  for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 8; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+  test_support::WriteFile(dir.File("damaged.gz"), bytes);
+
+  metcore::Diagnostics whole_messages;
+  const std::vector<Sounding> whole = ParseIgra2(text, "x", whole_messages);
+  ASSERT_EQ(whole.size(), 62u);
+  for (const char* name : {"two.gz", "one.gz", "trailing.gz"}) {
+    metcore::Diagnostics diagnostics;
+    const std::vector<Sounding> read = ReadSoundingFile(dir.File(name), diagnostics);
+    EXPECT_EQ(diagnostics.messages().size(), 0u) << name;
+    ASSERT_EQ(read.size(), whole.size()) << name;
+    EXPECT_EQ(read.back().line, whole.back().line) << name;
+    EXPECT_EQ(read.back().levels.size(), whole.back().levels.size()) << name;
+  }
+  for (const char* name : {"cut.gz", "damaged.gz"}) {
+    metcore::Diagnostics diagnostics;
+    EXPECT_TRUE(ReadSoundingFile(dir.File(name), diagnostics).empty()) << name;
+    EXPECT_EQ(diagnostics.errors(), 1u) << name;
+    EXPECT_EQ(diagnostics.code(), metcore::ExitCode::kRunTime) << name;
+    const std::string printed = metcore::FormatMessage(diagnostics.messages().back());
+    EXPECT_NE(printed.find(std::string(name) + ": error: cannot read the sounding file: "), std::string::npos)
+        << printed;
+  }
+}
+
 // One read of a file of decades for rows of two years: each row's files
 // are those of the row alone, and the file is not read again (it is gone).
 TEST(SoundingStreamTest, OneReadSharedByRowsOfTwoYears) {
