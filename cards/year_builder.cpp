@@ -225,27 +225,42 @@ CardYear BuildYear(const LocalYear& year, const ReportIndex& primary, const Repo
     complete[line] = Complete(hour.values);
   }
 
-  // The value of each field for the lines that must be carried: the same
-  // clock hour of the nearest day with a value (observed, filled or
-  // substituted; the earlier day on a tie), else the nearest line with a
-  // value (the earlier on a tie), the margins included.
+  // The value of each field for the lines that must be carried, from a
+  // line written whole (observed, filled or substituted; the hours around
+  // the year included), so that the ledger shows where it came from: the
+  // same clock hour of the nearest day (the earlier on a tie), else the
+  // nearest such line in time (the earlier on a tie). Only in a year without
+  // one is it the nearest line with the field at all.
   const std::vector<bool> required = RequiredLines(year, complete);
   std::vector<CardValues> filled(values);
   for (std::size_t line = 0; line < result.lines.size(); ++line) filled[line + static_cast<std::size_t>(margin)] = result.lines[line].values;
+  std::vector<bool> whole(filled.size());
+  for (std::size_t slot = 0; slot < filled.size(); ++slot) whole[slot] = Complete(filled[slot]);
   const auto size = static_cast<std::ptrdiff_t>(filled.size());
   for (CardField field : kJudgedFields) {
     auto has = [&](std::ptrdiff_t slot) { return slot >= 0 && slot < size && At(filled[static_cast<std::size_t>(slot)], field).present(); };
-    std::vector<std::ptrdiff_t> previous(filled.size(), -1), next(filled.size(), -1);
-    std::ptrdiff_t seen = -1;
-    for (std::ptrdiff_t i = 0; i < size; ++i) {
-      if (has(i)) seen = i;
-      previous[static_cast<std::size_t>(i)] = seen;
-    }
-    seen = -1;
-    for (std::ptrdiff_t i = size; i-- > 0;) {
-      if (has(i)) seen = i;
-      next[static_cast<std::size_t>(i)] = seen;
-    }
+    auto written = [&](std::ptrdiff_t slot) { return has(slot) && whole[static_cast<std::size_t>(slot)]; };
+    // The nearest slot for which `pick` holds, the earlier on a tie.
+    auto nearest_of = [&](auto pick) {
+      std::vector<std::ptrdiff_t> previous(filled.size(), -1), next(filled.size(), -1);
+      std::ptrdiff_t seen = -1;
+      for (std::ptrdiff_t i = 0; i < size; ++i) {
+        if (pick(i)) seen = i;
+        previous[static_cast<std::size_t>(i)] = seen;
+      }
+      seen = -1;
+      for (std::ptrdiff_t i = size; i-- > 0;) {
+        if (pick(i)) seen = i;
+        next[static_cast<std::size_t>(i)] = seen;
+      }
+      std::vector<std::ptrdiff_t> nearest(filled.size());
+      for (std::ptrdiff_t i = 0; i < size; ++i) {
+        const std::ptrdiff_t before = previous[static_cast<std::size_t>(i)], after = next[static_cast<std::size_t>(i)];
+        nearest[static_cast<std::size_t>(i)] = after >= 0 && (before < 0 || after - i < i - before) ? after : before;
+      }
+      return nearest;
+    };
+    const std::vector<std::ptrdiff_t> nearest_written = nearest_of(written), nearest_any = nearest_of(has);
     for (std::size_t line = 0; line < result.lines.size(); ++line) {
       HourLine& hour = result.lines[line];
       CardValue& value = At(hour.values, field);
@@ -253,14 +268,11 @@ CardYear BuildYear(const LocalYear& year, const ReportIndex& primary, const Repo
       const std::ptrdiff_t slot = static_cast<std::ptrdiff_t>(line) + margin;
       std::ptrdiff_t from = -1;
       for (int days = 1; days <= kCarryDays && from < 0; ++days) {
-        if (has(slot - 24 * days)) from = slot - 24 * days;
-        else if (has(slot + 24 * days)) from = slot + 24 * days;
+        if (written(slot - 24 * days)) from = slot - 24 * days;
+        else if (written(slot + 24 * days)) from = slot + 24 * days;
       }
-      if (from < 0) {
-        const std::ptrdiff_t before = previous[static_cast<std::size_t>(slot)], after = next[static_cast<std::size_t>(slot)];
-        from = before;
-        if (after >= 0 && (before < 0 || after - slot < slot - before)) from = after;
-      }
+      if (from < 0) from = nearest_written[static_cast<std::size_t>(slot)];
+      if (from < 0) from = nearest_any[static_cast<std::size_t>(slot)];
       if (from < 0) continue;
       value = {At(filled[static_cast<std::size_t>(from)], field).value, Origin::kCarried};
       hour.carried_from[static_cast<std::size_t>(field)] = from - margin;

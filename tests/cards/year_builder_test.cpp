@@ -269,6 +269,22 @@ TEST(YearBuilder, LastDayCarriedAfterItsLastReport) {
       EXPECT_EQ(cards.lines[line].carried_from[static_cast<std::size_t>(field)], static_cast<std::ptrdiff_t>(line) - 24);
     }
   }
+  // With 30 December 18 to 23 left out (no wind for six hours), their
+  // observed temperatures are not taken: the ledger has no value there.
+  // The same hours of 29 December are.
+  const auto windless = Reports(year, [](const LocalHour& hour, Observation& report) {
+    if (On(hour, 1983y / December / 30, 18, 23)) report.wind = sources::Wind::kMissing;
+    return hour.date < 1983y / December / 31 || On(hour, 1983y / December / 31, 0, 17);
+  });
+  const CardYear without = BuildYear(year, ReportIndex(windless), nullptr, BuildOptions{});
+  for (int hour = 18; hour <= 23; ++hour) {
+    const std::size_t line = Line(year, 1983y / December / 31, hour);
+    EXPECT_FALSE(without.lines[line - 24].written);
+    EXPECT_EQ(without.lines[line].carried_from[static_cast<std::size_t>(CardField::kTemperature)],
+              static_cast<std::ptrdiff_t>(line) - 48);
+    EXPECT_EQ(At(without.lines[line].values, CardField::kTemperature).value,
+              At(without.lines[line - 48].values, CardField::kTemperature).value);
+  }
   EXPECT_EQ(cards.lines.back().note,
             "carried for hourprep's calendar: ceiling, wind_direction, wind_speed, temperature, total_cover from the "
             "same hour of 1983-12-31 (no report)");
