@@ -270,7 +270,11 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
 
   // What hourprep does with the lines in their order.
   if (!lines.empty()) {
-    result.walk = detail::WalkHourprep(lines, calendar, cards, reporter);
+    auto run = std::make_shared<HourprepRun>();
+    result.walk = detail::ObserveHourprep(NamedText{cards_name, cards_text}, NamedText{mixing_name, mixing_text},
+                                          lines, calendar, reporter, options.observer, options.keep_hourprep_run,
+                                          *run);
+    if (options.keep_hourprep_run) result.hourprep = std::move(run);
     if (result.walk.closing_line_absent && !result.walk.stops) {
       char hour[40];
       std::snprintf(hour, sizeof hour, "%04d-01-01 00", calendar.year + 1);

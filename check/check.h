@@ -20,10 +20,12 @@
 #include <cstdint>
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "hourprep/driver.h"
 #include "metcore/completeness.h"
 #include "metcore/diagnostics.h"
 #include "metcore/input_file.h"
@@ -46,6 +48,21 @@ struct CheckOptions {
   // Whether the result keeps the hour ledger's rows (`ledger`); a caller
   // that neither writes nor reads them (the run) leaves them out.
   bool keep_ledger = true;
+  // An observer of hourprep's run in the check, told of every hour (the
+  // run's trace and categories); null for none.
+  hourprep::HourObserver* observer = nullptr;
+  // Whether the result keeps hourprep's run, met file and screen text for a
+  // caller that writes them (the run), so that hourprep runs once.
+  bool keep_hourprep_run = false;
+};
+
+// hourprep's run over the two files in memory, as the check made it.
+struct HourprepRun {
+  int exit_code = -1;      // 0 normal end, 2 data-error stop, 1 run-time error
+  std::string met;         // the met file as it wrote it
+  std::string screen;      // its screen text
+  std::string report;      // its run-time error report, if it gave one
+  hourprep::RunState state;
 };
 
 // Index of a kHourFields field.
@@ -91,7 +108,7 @@ struct LedgerRow {
       metcore::Origin::kAbsent, metcore::Origin::kAbsent, metcore::Origin::kAbsent};
 };
 
-// What hourprep would do with the card file, from a walk of its checks.
+// What hourprep does with the two files, from a run of hourprep itself.
 struct HourprepWalk {
   bool stops = false;            // a fatal check (or a field it cannot convert) ends the run
   std::size_t stop_line = 0;     // the card line it stops at
@@ -144,6 +161,8 @@ struct CheckResult {
   std::size_t errors = 0;            // every error, shown or not
   std::size_t warnings = 0;          // every warning, shown or not
   std::vector<LedgerRow> ledger;     // empty unless `keep_ledger`
+  // With `keep_hourprep_run`; null when hourprep did not run (no card line).
+  std::shared_ptr<HourprepRun> hourprep;
 
   std::size_t Count(HourField field, metcore::Origin origin) const {
     return origin_counts[field][static_cast<std::size_t>(origin)];

@@ -62,11 +62,14 @@ bool ReadUsualCardLine(std::size_t number, std::string_view text, CardLine& card
 // by ReadUsualCardLine, any other by ReadCardLine.
 std::vector<CardLine> ReadCardLines(std::string_view text, const std::string& file, Reporter& reporter);
 
-// Walks hourprep's day and hour loops over the lines in file order, with its
-// checks, and says where it would stop, which hours it would skip and how
-// many days it would write.
-HourprepWalk WalkHourprep(const std::vector<CardLine>& lines, const Calendar& calendar, const std::string& file,
-                          Reporter& reporter);
+// Runs hourprep's own driver over the two files in memory, observed, and
+// says where it stops, which hours it skips and how many days it writes;
+// `lines` are the card file's lines as ReadCardLines read them.
+// `also` is told of every hour too; `run` keeps the run (its met file only
+// when `keep_met`).
+HourprepWalk ObserveHourprep(const NamedText& cards, const NamedText& mixing, const std::vector<CardLine>& lines,
+                             const Calendar& calendar, Reporter& reporter, hourprep::HourObserver* also,
+                             bool keep_met, HourprepRun& run);
 
 // The mixing-height file: header, sunrise on every day, daily lines,
 // heights; counts the mixing heights per quarter into `completeness`.

@@ -121,6 +121,12 @@ void CheckStationAndDate(common::Runtime& runtime, RunState& state) {
   state.cards.checked = true;
 }
 
+// Tells the observer of a loop hour skipped. Out of line: the programs run
+// without one.
+[[gnu::noinline, gnu::cold]] void TellSkippedHour(RunState& state, int loop_hour) {
+  state.observer->ObserveSkippedHour(state.loop_day, loop_hour, state.IREC + 1, state.end_of_surface_file);
+}
+
 // The checks of loop hours 1 to 23. Returns false when the hour check fails
 // and the loop hour is to be skipped; the other failures end the run.
 bool CheckHeldRecord(common::Runtime& runtime, RunState& state, int loop_hour) {
@@ -146,6 +152,7 @@ bool CheckHeldRecord(common::Runtime& runtime, RunState& state, int loop_hour) {
                                   IntField(2), Literal(" IREC="), IntField(4)};
     Show(runtime, layout, {held.hour, loop_hour, state.IREC});
     Show(runtime, kMissingData);
+    if (state.observer != nullptr) [[unlikely]] TellSkippedHour(state, loop_hour);
     return false;
   }
   return true;
@@ -188,12 +195,14 @@ void CloseDay(common::Runtime& runtime, RunState& state) {
   const StabilityInputs inputs{cloud_cover, ceiling, hour, state.held.wind_speed};
   const int index = NetRadiationIndex(state.station, state.day, inputs);
   const int table_category = TableCategory(WindSpeedClass(inputs.wind_speed_knots), index);
+  const RadiationCase radiation_case = RadiationCaseOf(state.day, inputs);
+  const float elevation = radiation_case == RadiationCase::kDay ? SolarElevation(state.station, state.day, hour) : 0.0f;
   const DailySlots& daily = state.daily;
   const HourWind wind{daily.TEMP[slot], daily.SPEED[slot], daily.AFV[slot], daily.FVR[slot]};
   const MixingHeights heights{daily.HLH[slot][0], daily.HLH[slot][1], mixing_case};
   state.observer->ObserveHour(HourObservation{state.loop_day, loop_hour, hour, state.IREC + 1, state.held,
-                                              cloud_cover, allowed, ceiling, state.station, state.day, index,
-                                              table_category, daily.KST[slot], state.wind.last_wind_direction,
+                                              cloud_cover, allowed, ceiling, state.station, state.day,
+                                              index, radiation_case, elevation, table_category, daily.KST[slot], state.wind.last_wind_direction,
                                               wind, state.window, heights});
 }
 

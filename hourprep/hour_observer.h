@@ -6,6 +6,7 @@
 
 #include "hourprep/mixing_height.h"
 #include "hourprep/solar_geometry.h"
+#include "hourprep/stability.h"
 #include "hourprep/surface_record.h"
 #include "hourprep/wind_flow.h"
 
@@ -24,6 +25,8 @@ struct HourObservation {
   const StationTerms& station;
   const DayTerms& day;
   int net_radiation_index = 0;
+  RadiationCase radiation_case = RadiationCase::kNight;  // the rule that gave the index
+  float solar_elevation = 0.0f;  // degrees, for a day hour; else 0
   int table_category = 0;   // from the stability table, before the one-step limit
   int category = 0;         // KST of the hour, after the limit
   int wind_direction = 0;   // tens of degrees used, after the calm carry-over
@@ -42,6 +45,10 @@ class HourObserver {
   // The category of loop hour `loop_hour` of loop day `loop_day`, for an
   // observer that does not want the derivation.
   virtual void ObserveCategory(int loop_day, int loop_hour, int category) = 0;
+  // A loop hour skipped because the held record is of another hour
+  // (category 0 in the met file): the record's card line, and whether the
+  // surface file had already ended (the record then stands for hour 00).
+  virtual void ObserveSkippedHour(int /*loop_day*/, int /*loop_hour*/, int /*card_line*/, bool /*file_ended*/) {}
 };
 
 }  // namespace hourprep

@@ -118,11 +118,14 @@ int NightIndex(int cloud_cover) { return cloud_cover <= kMaxClearNightCover ? -2
 namespace {
 
 // The index with the elevation from `elevation` (station and day terms, or
-// the day's elevation terms).
+// the day's elevation terms), by the rule RadiationCaseOf finds.
 template <typename Terms>
 [[gnu::always_inline]] inline int IndexOfHour(const Terms& elevation, const DayTerms& day, const StabilityInputs& inputs) {
-  if (IsOvercastLowCeiling(inputs.cloud_cover, inputs.ceiling_height)) return 0;
-  if (!IsDaytime(day, inputs.hour)) return NightIndex(inputs.cloud_cover);
+  switch (RadiationCaseOf(day, inputs)) {
+    case RadiationCase::kOvercastLowCeiling: return 0;
+    case RadiationCase::kNight: return NightIndex(inputs.cloud_cover);
+    case RadiationCase::kDay: break;
+  }
   return DaytimeIndex(InsolationClassOfSine(SineOfElevation(elevation, inputs.hour)), inputs.cloud_cover,
                       inputs.ceiling_height);
 }

@@ -51,6 +51,16 @@ int NightIndex(int cloud_cover);
 int NetRadiationIndex(const StationTerms& station, const DayTerms& day,
                       const StabilityInputs& inputs);
 
+// Which rule gives an hour's net radiation index, in the order they are
+// tried: the overcast low ceiling, then night, then day (the only one that
+// takes the solar elevation).
+enum class RadiationCase { kOvercastLowCeiling, kNight, kDay };
+inline RadiationCase RadiationCaseOf(const DayTerms& day, const StabilityInputs& inputs) {
+  if (IsOvercastLowCeiling(inputs.cloud_cover, inputs.ceiling_height)) return RadiationCase::kOvercastLowCeiling;
+  if (!IsDaytime(day, inputs.hour)) return RadiationCase::kNight;
+  return RadiationCase::kDay;
+}
+
 // Wind-speed class 1..12 from whole knots.
 int WindSpeedClass(int wind_speed_knots);
 

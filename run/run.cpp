@@ -17,8 +17,6 @@
 #include <vector>
 
 #include "check/check.h"
-#include "common/device.h"
-#include "common/runtime.h"
 #include "hourprep/driver.h"
 #include "metcore/input_file.h"
 #include "metcore/output_file.h"
@@ -31,8 +29,6 @@ namespace {
 
 using metcore::ExitCode;
 
-// A met file of 366 daily records and its header, with room to spare.
-constexpr std::size_t kMetFileRoom = 300 * 1024;
 
 }  // namespace
 
@@ -59,6 +55,11 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std
   check_options.origins_path = options.origins_path;
   check_options.keep_ledger = false;
   check_options.max_input_bytes = options.max_input_bytes;
+  // hourprep runs once, in the check, over the files in memory; the trace
+  // and the categories observe that run.
+  HourRecorder recorder(!options.trace_path.empty());
+  check_options.observer = &recorder;
+  check_options.keep_hourprep_run = true;
   const metcore::InputText cards = metcore::ReadInputFile(options.cards_path, options.max_input_bytes);
   const metcore::InputText mixing = metcore::ReadInputFile(options.mixing_path, options.max_input_bytes);
   const metcore::InputText origins = options.origins_path.empty()
@@ -105,32 +106,22 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std
     return result;
   }
 
-  // hourprep, in-process, over the three files in memory: its met file is
-  // written whole when the run ends.
-  std::istringstream keyboard;
-  std::ostringstream screen;
-  std::ostringstream errors;
-  // Room for a leap year's met file from the start, so that it is never
-  // copied as it grows.
-  std::string met_room;
-  met_room.reserve(kMetFileRoom);
-  std::ostringstream met(std::move(met_room));
-  common::Runtime runtime(common::Console{keyboard, screen, errors},
-                          {options.cards_path, options.mixing_path, options.met_path}, common::DeviceSet::kNone);
-  runtime.ReadFromMemory(options.cards_path, cards.text);
-  runtime.ReadFromMemory(options.mixing_path, mixing.text);
-  runtime.WriteToMemory(options.met_path, &met);
-  hourprep::RunState state;
-  HourRecorder recorder(check::FourDigitYear(checked.two_digit_year), !options.trace_path.empty());
-  state.observer = &recorder;
-  result.hourprep_exit = common::RunProgram(runtime, [&state](common::Runtime& r) { hourprep::RunHourprep(r, state); });
-  result.hourprep_report = errors.str();
+  // hourprep's run in the check: its met file is written whole now.
+  if (checked.hourprep == nullptr) {
+    err << "metprep run: error: no met file written: hourprep did not run; give a card file with its lines\n";
+    result.code = ExitCode::kDataError;
+    return result;
+  }
+  check::HourprepRun& run = *checked.hourprep;
+  const hourprep::RunState& state = run.state;
+  result.hourprep_exit = run.exit_code;
+  result.hourprep_report = run.report;
   if (!result.hourprep_report.empty()) err << result.hourprep_report;
 
   // What was written: whole days, up to the one in progress at a normal end.
   const bool ended = result.hourprep_exit == 0;
   result.met_written = result.hourprep_exit != 1 || state.loop_day > 0;
-  if (result.met_written) result.met_bytes = std::move(met).str();
+  if (result.met_written) result.met_bytes = std::move(run.met);
   result.station = state.held.station;
   result.year = state.first_year;
   result.days_written = ended ? std::min(state.loop_day, state.days_in_year) : std::max(state.loop_day - 1, 0);
@@ -150,7 +141,7 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std
 
   // The three outputs are written whole, each replacing its old file only
   // when all three are whole; those for standard output go there after.
-  const std::string screen_text = screen.str();
+  const std::string& screen_text = run.screen;
   const std::string trace_text = options.trace_path.empty() ? std::string() : recorder.csv();
   const std::string not_written;
   const metcore::Output written[] = {{result.met_written ? options.met_path : not_written, result.met_bytes, "met file"},
@@ -176,7 +167,7 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std
     // Its own message is on the screen, before the missing-data line and
     // the stop: pass the last lines on.
     std::vector<std::string> lines;
-    const std::string text = screen.str();
+    const std::string& text = run.screen;
     metcore::LineCursor cursor(text);
     std::string_view line;
     std::size_t number = 0;

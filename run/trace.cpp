@@ -6,6 +6,7 @@
 
 #include "hourprep/random_digits.h"
 #include "hourprep/stability.h"
+#include "check/check.h"
 #include "metcore/dates.h"
 #include "metcore/ledger.h"
 
@@ -36,7 +37,7 @@ const char* MixingCaseName(hourprep::MixingCase mixing_case) {
   return "afternoon";
 }
 
-HourRecorder::HourRecorder(int year, bool trace) : year_(year), trace_(trace) {
+HourRecorder::HourRecorder(bool trace) : trace_(trace) {
   if (trace_) {
     csv_.reserve(1 << 21);
     csv_ += kTraceHeader;
@@ -59,6 +60,8 @@ void HourRecorder::ObserveCategory(int loop_day, int loop_hour, int category) {
 void HourRecorder::ObserveHour(const hourprep::HourObservation& hour) {
   ObserveCategory(hour.loop_day, hour.loop_hour, hour.category);
   if (!trace_ || hour.loop_day < 1) return;
+  // The first hour is of the first day, whose records are all of the year.
+  if (year_ == 0) year_ = check::FourDigitYear(hour.held.year);
 
   std::string& out = csv_;
   const hourprep::SurfaceRecord& held = hour.held;
@@ -88,14 +91,13 @@ void HourRecorder::ObserveHour(const hourprep::HourObservation& hour) {
   out += ',';
   AppendFloat(out, hour.day.sunset);
   out += ',';
-  // The same tests, in the same order, as the net radiation index makes.
-  if (hourprep::IsOvercastLowCeiling(hour.cloud_cover, hour.ceiling_height)) {
-    out += "overcast-low-ceiling,";
-  } else if (hourprep::IsDaytime(hour.day, hour.hour)) {
-    out += "day,";
-    AppendFloat(out, hourprep::SolarElevation(hour.station, hour.day, hour.hour));
-  } else {
-    out += "night,";
+  switch (hour.radiation_case) {
+    case hourprep::RadiationCase::kOvercastLowCeiling: out += "overcast-low-ceiling,"; break;
+    case hourprep::RadiationCase::kNight: out += "night,"; break;
+    case hourprep::RadiationCase::kDay:
+      out += "day,";
+      AppendFloat(out, hour.solar_elevation);
+      break;
   }
   out += ',';
   AppendInt(out, hour.net_radiation_index);

@@ -41,8 +41,9 @@ inline constexpr const char* kTraceHeader =
 
 class HourRecorder : public hourprep::HourObserver {
  public:
-  // `trace` false: only the categories are kept.
-  HourRecorder(int year, bool trace);
+  // `trace` false: only the categories are kept. The trace's dates are of
+  // the year of the first hour observed (the card file's year).
+  explicit HourRecorder(bool trace);
 
   bool WantsDerivation() const override { return trace_; }
   void ObserveHour(const hourprep::HourObservation& hour) override;
@@ -56,7 +57,7 @@ class HourRecorder : public hourprep::HourObserver {
   int days_seen() const { return static_cast<int>(categories_.size()); }
 
  private:
-  int year_;
+  int year_ = 0;
   bool trace_;
   std::string csv_;
   std::vector<std::array<int, 24>> categories_;

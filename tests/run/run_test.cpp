@@ -416,7 +416,7 @@ TEST_F(SampleRun, CheckForetellsWhatHourprepDoes) {
     common::Runtime runtime(common::Console{keyboard, screen, errors}, {path, mixing_, dir.File("met")},
                             common::DeviceSet::kNone);
     hourprep::RunState state;
-    run::HourRecorder recorder(1989, false);
+    run::HourRecorder recorder(false);
     state.observer = &recorder;
     const int exit_code = common::RunProgram(runtime, [&state](common::Runtime& r) { hourprep::RunHourprep(r, state); });
     ASSERT_NE(exit_code, 1) << errors.str();
