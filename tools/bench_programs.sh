@@ -57,6 +57,17 @@ mixing() {
 # shellcheck disable=SC2046
 "$bin/paired_runs" --against "${MIXING_RUNS:-21}" "mixing (70 years)" -- $(mixing por) -- $(mixing year)
 
+# metprep cards on an ISD year from its .gz (the O'Hare 1983 year of the
+# tests' fixtures, 3.9 MB unpacked), with and without the hour ledger,
+# against zcat of the same file (CARDS_RUNS paired runs, default 51).
+isd=tests/data/ohare-725300-94846-1983.isd.gz
+cards() { echo "$bin/metprep" cards "$isd" --year 1983 -o "$work/ohare.crd" "$@"; }
+# shellcheck disable=SC2046
+"$bin/paired_runs" --against "${CARDS_RUNS:-51}" "cards .gz + ledger" -- $(cards --ledger "$work/ohare.csv") \
+  -- zcat "$isd"
+# shellcheck disable=SC2046
+"$bin/paired_runs" --against "${CARDS_RUNS:-51}" "cards .gz" -- $(cards) -- zcat "$isd"
+
 if ! command -v valgrind > /dev/null; then
   echo "(no valgrind: no instruction counts)"
   exit 0
@@ -76,3 +87,7 @@ instructions "unpakr expansion" "$lines_sample" "$work/answer.1" \
   "$bin/unpakr" examples/sample_1989.cmp "$work/callgrind.cd144"
 instructions "unpakr edit" "$lines_sample" "$work/answer.0" "$bin/unpakr" examples/sample_1989.cmp
 instructions "daylist (to a file)" "$hours_sample" /dev/null "$bin/daylist" "$work/sample_1989.met"
+# shellcheck disable=SC2046
+instructions "cards .gz + ledger" 8760 /dev/null $(cards --ledger "$work/callgrind.csv")
+# shellcheck disable=SC2046
+instructions "cards .gz" 8760 /dev/null $(cards)
