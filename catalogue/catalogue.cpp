@@ -127,11 +127,12 @@ std::vector<SurfaceStation> ParseIsdHistory(std::string_view text, const std::st
     station.country = fields[3];
     station.state = fields[4];
     station.icao = fields[5];
-    station.latitude = Number(fields[6]);
-    station.longitude = Number(fields[7]);
-    if (station.latitude && station.longitude && *station.latitude == 0 && *station.longitude == 0) {
-      station.latitude.reset();
-      station.longitude.reset();
+    // A position is both numbers on the globe, and not the (0, 0) placeholder.
+    const auto latitude = Number(fields[6]), longitude = Number(fields[7]);
+    if (latitude && longitude && std::abs(*latitude) <= 90 && std::abs(*longitude) <= 180 &&
+        !(*latitude == 0 && *longitude == 0)) {
+      station.latitude = latitude;
+      station.longitude = longitude;
     }
     station.elevation = Number(fields[8]);
     if (station.elevation && *station.elevation <= -999) station.elevation.reset();

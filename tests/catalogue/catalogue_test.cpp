@@ -32,15 +32,19 @@ TEST(CatalogueTest, ListsAreReadWithTheirCodesForNoPosition) {
       "\"725300\",\"94846\",\"CHICAGO O'HARE INTERNATIONAL AIRPORT\",\"US\",\"IL\",\"KORD\",\"+41.960\",\"-087.932\","
       "\"+0204.8\",\"19461001\",\"20230412\"\n"
       "\"007018\",\"99999\",\"WXPOD 7018\",\"\",\"\",\"\",\"+00.000\",\"+000.000\",\"+7018.0\",\"20110309\",\"20130730\"\n"
+      "\"722126\",\"04879\",\"HALF A POSITION\",\"US\",\"IL\",\"KIGQ\",\"+41.540\",\"\",\"\",\"20060101\",\"\"\n"
       "\"725300\",\"94846\",\"CUT SHORT\n",
       "isd-history.csv", diagnostics);
-  ASSERT_EQ(surface.size(), 2u);
+  ASSERT_EQ(surface.size(), 3u);
   EXPECT_EQ(surface[0].Id(), "725300-94846");
   EXPECT_DOUBLE_EQ(*surface[0].longitude, -87.932);
   EXPECT_EQ(surface[0].end, 20230412);
   EXPECT_FALSE(surface[1].latitude.has_value());  // the (0, 0) placeholder
+  EXPECT_FALSE(surface[2].latitude.has_value());  // a latitude without a longitude
+  EXPECT_FALSE(surface[2].longitude.has_value());
+  EXPECT_EQ(surface[2].end, 0);
   ASSERT_EQ(diagnostics.messages().size(), 1u);
-  EXPECT_EQ(metcore::FormatMessage(diagnostics.messages()[0]).substr(0, 38), "isd-history.csv:4: warning: not a stat");
+  EXPECT_EQ(metcore::FormatMessage(diagnostics.messages()[0]).substr(0, 38), "isd-history.csv:5: warning: not a stat");
 
   auto upper = catalogue::ParseIgra2StationList(
       "USM00072532  40.6667  -89.6833  205.7 IL PEORIA GTR PEORIA AP           1956 1995  29195\n"
