@@ -141,8 +141,8 @@ class FastGzipSource : public ByteSource {
  private:
   // The unread input moved to the front and the rest of the buffer read.
   bool Refill(std::string& error) {
-    std::memmove(input_.data(), state_->next_in, state_->avail_in);
     std::size_t have = state_->avail_in;
+    if (have > 0) std::memmove(input_.data(), state_->next_in, have);
     state_->next_in = input_.data();
     for (;;) {
       const ssize_t got = ::read(fd_, input_.data() + have, input_.size() - have);
@@ -247,7 +247,7 @@ class MemorySource : public ByteSource {
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   long Read(char* into, std::size_t size, std::string&) override {
     const std::size_t n = std::min(size, bytes_.size());
-    std::memcpy(into, bytes_.data(), n);
+    if (n > 0) std::memcpy(into, bytes_.data(), n);
     bytes_.remove_prefix(n);
     return static_cast<long>(n);
   }
