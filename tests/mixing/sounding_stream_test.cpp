@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -101,14 +103,33 @@ TEST(SoundingStreamTest, LevelCountOfASoundingPassedOver) {
       "#USM00072558 1999 06 02 12 9999    1 ncdc-gts           482333   163500\n" + level +  // says 1, has 3
       "not a level line\n" + level +
       "#USM00072558 2001 06 02 12 9999    1 ncdc-gts           482333   163500\n" + level;
-  metcore::Diagnostics diagnostics;
-  std::vector<Sounding> soundings =
-      ParseIgra2(text, "x", diagnostics, [](sys_days date) { return NearYear(date, 1); });
-  EXPECT_EQ(diagnostics.messages().size(), 0u) << diagnostics.messages().front().text;
-  ASSERT_EQ(soundings.size(), 2u);
-  EXPECT_EQ(soundings[0].line, 3u);
-  EXPECT_EQ(soundings[1].line, 9u);
-  EXPECT_EQ(soundings[1].levels.size(), 1u);
+  auto cr_only = text;
+  std::replace(cr_only.begin(), cr_only.end(), '\n', '\r');
+  auto crlf = std::string();
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const KeepDate keep = [](sys_days date) { return NearYear(date, 1); };
+  // In memory line by line, and as a stream passed over by its bytes (LF,
+  // CR LF; CR alone is walked line by line).
+  struct Case {
+    std::string name;
+    std::vector<Sounding> soundings;
+    std::size_t messages;
+  };
+  std::vector<Case> cases;
+  for (const auto& [name, bytes] : {std::pair{"lines", text}, std::pair{"stream LF", text},
+                                    std::pair{"stream CR LF", crlf}, std::pair{"stream CR", cr_only}}) {
+    metcore::Diagnostics diagnostics;
+    std::vector<Sounding> read = std::string(name) == "lines" ? ParseIgra2(bytes, "x", diagnostics, keep)
+                                                               : ReadSoundingBytes(bytes, "x", diagnostics, keep);
+    cases.push_back({name, std::move(read), diagnostics.messages().size()});
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.messages, 0u) << c.name;
+    ASSERT_EQ(c.soundings.size(), 2u) << c.name;
+    EXPECT_EQ(c.soundings[0].line, 3u) << c.name;
+    EXPECT_EQ(c.soundings[1].line, 9u) << c.name;
+    EXPECT_EQ(c.soundings[1].levels.size(), 1u) << c.name;
+  }
 }
 
 // What one input may unpack to: a small archive of large members, a device
