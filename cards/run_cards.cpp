@@ -123,12 +123,20 @@ std::string LedgerText(const LocalYear& year, const CardYear& cards, const std::
   out.reserve(out.size() + cards.lines.size() * 200);
   std::size_t card_line = 0;
   std::string plain;
+  // A day's date is written once and copied to its rows; so is the UTC
+  // date of the reports of one day.
+  std::string date;
+  metcore::DayText utc_date;
   for (std::size_t line = 0; line < cards.lines.size(); ++line) {
     const HourLine& hour = cards.lines[line];
-    const LocalHour when = year.Hour(static_cast<std::ptrdiff_t>(line));
-    metcore::AppendDate(out, when.date);
+    const int hour_of_day = static_cast<int>(line % 24);
+    if (date.empty() || hour_of_day == 0) {
+      date.clear();
+      metcore::AppendDate(date, year.Hour(static_cast<std::ptrdiff_t>(line)).date);
+    }
+    out += date;
     out += ',';
-    metcore::AppendNumber(out, when.hour, 2);
+    metcore::AppendNumber(out, hour_of_day, 2);
     out += ',';
     std::string_view card;
     if (hour.written) {
@@ -138,7 +146,7 @@ std::string LedgerText(const LocalYear& year, const CardYear& cards, const std::
     out += ',';
     if (hour.report) {
       const Observation& report = primary[*hour.report];
-      metcore::AppendUtcMinute(out, report.utc);
+      metcore::AppendUtcMinute(out, report.utc, &utc_date);
       out += ',';
       metcore::AppendCsvField(out, report.report_type);
       out += ',';

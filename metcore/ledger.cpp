@@ -105,10 +105,19 @@ void AppendDate(std::string& out, const std::chrono::year_month_day& date) {
   AppendNumber(out, static_cast<unsigned>(date.day()), 2);
 }
 
-void AppendUtcMinute(std::string& out, std::chrono::sys_time<std::chrono::minutes> time) {
+void AppendUtcMinute(std::string& out, std::chrono::sys_time<std::chrono::minutes> time, DayText* cache) {
   const auto day = std::chrono::floor<std::chrono::days>(time);
   const auto minutes = (time - day).count();
-  AppendDate(out, std::chrono::year_month_day(day));
+  if (!cache) {
+    AppendDate(out, std::chrono::year_month_day(day));
+  } else {
+    if (cache->text.empty() || cache->day != day) {
+      cache->day = day;
+      cache->text.clear();
+      AppendDate(cache->text, std::chrono::year_month_day(day));
+    }
+    out += cache->text;
+  }
   out += 'T';
   AppendNumber(out, minutes / 60, 2);
   out += ':';

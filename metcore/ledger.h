@@ -65,8 +65,13 @@ void AppendCsvField(std::string& out, std::string_view text);
 void AppendNumber(std::string& out, long long value, int width = 0);
 //   YYYY-MM-DD.
 void AppendDate(std::string& out, const std::chrono::year_month_day& date);
-//   A UTC time to the minute, YYYY-MM-DDTHH:MMZ.
-void AppendUtcMinute(std::string& out, std::chrono::sys_time<std::chrono::minutes> time);
+//   A UTC time to the minute, YYYY-MM-DDTHH:MMZ; with `cache`, the date
+//   part of the day last written is copied from it, not worked out again.
+struct DayText {
+  std::chrono::sys_days day{};
+  std::string text;  // empty: none yet
+};
+void AppendUtcMinute(std::string& out, std::chrono::sys_time<std::chrono::minutes> time, DayText* cache = nullptr);
 //   A real with `decimals` decimals, as printf's %.Nf writes it.
 void AppendFixed(std::string& out, double value, int decimals);
 
