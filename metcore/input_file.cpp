@@ -109,10 +109,13 @@ std::size_t UnpackedSizeHint(int fd, const struct stat& info) {
 bool ReadGzipWhole(int fd, const struct stat& info, std::uint64_t max_bytes, InputText& result) {
   const std::size_t hint = UnpackedSizeHint(fd, info);
   if (hint == 0 || hint > max_bytes) return false;
-  std::string packed(static_cast<std::size_t>(info.st_size), '\0');
+  // The packed bytes, read over without being cleared first.
+  const std::size_t packed_size = static_cast<std::size_t>(info.st_size);
+  const std::unique_ptr<char[]> packed_bytes = std::make_unique_for_overwrite<char[]>(packed_size);
+  const std::string_view packed(packed_bytes.get(), packed_size);
   std::size_t got = 0;
-  while (got < packed.size()) {
-    const ssize_t n = ::pread(fd, packed.data() + got, packed.size() - got, static_cast<off_t>(got));
+  while (got < packed_size) {
+    const ssize_t n = ::pread(fd, packed_bytes.get() + got, packed_size - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     got += static_cast<std::size_t>(n);
