@@ -18,10 +18,13 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <ostream>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "batch/sha256.h"
 #include "metcore/input_file.h"
@@ -78,17 +81,6 @@ class SummaryLog {
   int fd_ = -1;
   std::mutex mutex_;
 };
-
-// A summary row whose every output file still has the recorded checksum.
-bool StillValid(const SummaryRow& row, const std::string& output_folder) {
-  if (row.exit_code == 1) return false;  // failed rows run again
-  for (const auto& output : row.outputs) {
-    if (!output) continue;
-    const auto digest = FileSha256(output_folder + "/" + output->path);
-    if (!digest || *digest != output->sha256) return false;
-  }
-  return true;
-}
 
 // A path under `folder` relative to it: the folder's own spelling is its
 // start, as the rows' paths are made from it.
@@ -177,6 +169,326 @@ void ShowProgress(std::ostream& err, std::size_t done, std::size_t failed, std::
   err << line.str() << std::flush;
 }
 
+
+// The manifest, with --ledgers given to every row; nothing (and the reason
+// on err) when it cannot be read or used.
+std::optional<Manifest> LoadManifest(const BatchOptions& options, std::ostream& err) {
+  const metcore::InputText input = metcore::ReadInputFile(options.manifest);
+  if (!input.error.empty()) {
+    err << fmt::format("{}: error: cannot read the manifest: {}\n", options.manifest, input.error);
+    return std::nullopt;
+  }
+  Manifest manifest = ParseManifest(input.text, fs::path(options.manifest).parent_path().string());
+  if (!manifest.error.empty()) {
+    err << fmt::format("{}:1: error: {}\n", options.manifest, manifest.error);
+    return std::nullopt;
+  }
+  if (options.ledgers) {
+    for (ManifestRow& row : manifest.rows) row.ledgers = true;
+  }
+  return manifest;
+}
+
+// The files a row reads, as the manifest resolves them.
+std::vector<std::string> RowInputs(const ManifestRow& row) {
+  std::vector<std::string> inputs;
+  if (!row.cards.empty()) inputs.push_back(row.cards);
+  if (!row.mixing.empty()) inputs.push_back(row.mixing);
+  inputs.insert(inputs.end(), row.sources.begin(), row.sources.end());
+  inputs.insert(inputs.end(), row.soundings.begin(), row.soundings.end());
+  return inputs;
+}
+
+// The digest of what shapes a row's outputs besides its input files' bytes:
+// its fields, the paths it reads and the outputs it asks for.
+std::string RowOptionsDigest(const ManifestRow& row) {
+  std::string text = fmt::format("id={}\nyear={}\nzone={}\nstation={}\nlat={}\nlon={}\nledgers={}\n", row.id, row.year,
+                                 row.zone ? std::to_string(*row.zone) : "", row.station,
+                                 row.lat ? fmt::format("{}", *row.lat) : "", row.lon ? fmt::format("{}", *row.lon) : "",
+                                 row.ledgers ? 1 : 0);
+  for (const std::string& input : RowInputs(row)) text += "input=" + input + "\n";
+  for (const std::string& output : row.outputs) text += "output=" + output + "\n";
+  return Sha256(text);
+}
+
+// The order the rows run in: a row whose input is in another row's folder
+// runs after that row. `wave[i]` is the row's place in that order (rows of
+// one wave run side by side); `cycle[i]` says why a row cannot run when its
+// inputs come, through other rows, from its own outputs.
+struct RowOrder {
+  std::vector<std::set<std::size_t>> needs;  // [i]: the rows whose outputs row i reads
+  std::vector<std::size_t> wave;
+  std::vector<std::string> cycle;
+  std::size_t waves = 0;
+};
+
+// The name of the entry of `folder` that `path` lies in (a row's folder,
+// when it is a row's id); nothing for a path outside the folder.
+std::optional<std::string> EntryOf(const fs::path& folder, const std::string& path) {
+  const fs::path relative = fs::absolute(path).lexically_normal().lexically_relative(folder);
+  if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".") return std::nullopt;
+  return relative.begin()->string();
+}
+
+RowOrder OrderRows(const std::vector<const ManifestRow*>& rows, const std::string& output_folder) {
+  const fs::path folder = fs::absolute(output_folder).lexically_normal();
+  std::map<std::string, std::size_t> by_id;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i]->error.empty()) by_id[rows[i]->id] = i;
+  }
+  RowOrder order;
+  order.needs.resize(rows.size());
+  std::vector<std::set<std::size_t>>& needs = order.needs;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (const std::string& input : RowInputs(*rows[i])) {
+      const auto entry = EntryOf(folder, input);
+      const auto found = entry ? by_id.find(*entry) : by_id.end();
+      if (found != by_id.end() && found->second != i) needs[i].insert(found->second);
+    }
+  }
+  order.wave.assign(rows.size(), 0);
+  order.cycle.assign(rows.size(), "");
+  std::vector<bool> placed(rows.size(), false);
+  for (std::size_t left = rows.size(), wave = 0; left > 0; ++wave) {
+    std::vector<std::size_t> ready;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (!placed[i] && std::all_of(needs[i].begin(), needs[i].end(), [&](std::size_t n) { return placed[n]; }))
+        ready.push_back(i);
+    }
+    if (ready.empty()) {
+      // What is left is a cycle, or waits on one.
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (placed[i]) continue;
+        const std::size_t other = *std::find_if(needs[i].begin(), needs[i].end(), [&](std::size_t n) { return !placed[n]; });
+        order.cycle[i] = fmt::format(
+            "its input is an output of row '{}' (line {}), whose own inputs come from this row's outputs (the "
+            "manifest has a cycle); give one of the rows files that no row writes",
+            rows[other]->id, rows[other]->line);
+      }
+      break;
+    }
+    for (std::size_t i : ready) {
+      placed[i] = true;
+      order.wave[i] = wave;
+    }
+    left -= ready.size();
+    order.waves = wave + 1;
+  }
+  return order;
+}
+
+// The digests of the files the rows read, each file read once for all the
+// rows that name it; a file inside the output folder (another row's output)
+// is read anew for each row, after the row that writes it has run.
+class InputDigests {
+ public:
+  explicit InputDigests(const std::string& output_folder)
+      : folder_(fs::absolute(output_folder).lexically_normal()) {}
+
+  // Nothing for a file that is not a regular one (a pipe is read once, by
+  // the row) or cannot be read: the row then cannot be kept by --resume.
+  std::optional<std::string> Of(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    if (EntryOf(folder_, path)) return FileSha256(path);
+    std::lock_guard lock(mutex_);
+    const auto found = digests_.find(path);
+    if (found != digests_.end()) return found->second;
+    return digests_[path] = FileSha256(path);
+  }
+
+ private:
+  fs::path folder_;
+  std::mutex mutex_;
+  std::map<std::string, std::optional<std::string>> digests_;
+};
+
+// A summary row of an earlier run that still holds: the row did not fail,
+// its options are the same, and each input, output and other file it lists
+// still has its digest.
+bool StillValid(const SummaryRow& row, const ManifestRow& manifest_row, const std::string& output_folder,
+                InputDigests& inputs) {
+  if (row.exit_code == 1) return false;  // failed rows run again
+  if (row.options_sha256 != RowOptionsDigest(manifest_row)) return false;
+  std::vector<std::string> listed;
+  for (const OutputFile& input : row.inputs) {
+    const auto digest = inputs.Of(input.path);
+    if (!digest || *digest != input.sha256) return false;
+    listed.push_back(input.path);
+  }
+  if (listed != RowInputs(manifest_row)) return false;
+  for (const auto& output : row.outputs) {
+    if (!output) continue;
+    const auto digest = FileSha256(output_folder + "/" + output->path);
+    if (!digest || *digest != output->sha256) return false;
+  }
+  for (const OutputFile& file : row.other_files) {
+    const auto digest = FileSha256(output_folder + "/" + file.path);
+    if (!digest || *digest != file.sha256) return false;
+  }
+  return true;
+}
+
+// The state of one batch run, shared by its workers.
+struct BatchRun {
+  const BatchOptions& options;
+  const RowJob& job;
+  std::ostream& err;
+  std::vector<const ManifestRow*> rows;  // this shard's, in manifest order
+  RowOrder order;
+  std::vector<SummaryRow> results;       // by row
+  SummaryLog* log = nullptr;
+  std::mutex err_mutex;
+};
+
+// The rows an earlier run of this batch did and that still hold (--resume),
+// by row; a row that needs the outputs of a row that runs again runs again.
+std::vector<std::optional<SummaryRow>> KeptRows(BatchRun& run, const std::string& summary_path) {
+  std::vector<std::optional<SummaryRow>> kept(run.rows.size());
+  if (!run.options.resume) return kept;
+  const metcore::InputText earlier = metcore::ReadInputFile(summary_path);
+  if (!earlier.error.empty()) return kept;
+  const auto parsed = ParseSummary(earlier.text);
+  if (!parsed) return kept;
+  std::map<std::pair<std::size_t, std::string>, const SummaryRow*> listed;
+  for (const SummaryRow& row : *parsed) listed[{row.line, row.id}] = &row;
+  InputDigests digests(run.options.output_folder);
+  for (std::size_t wave = 0; wave < run.order.waves; ++wave) {
+    for (std::size_t i = 0; i < run.rows.size(); ++i) {
+      const ManifestRow& row = *run.rows[i];
+      if (run.order.wave[i] != wave || !run.order.cycle[i].empty() || !row.error.empty()) continue;
+      const auto found = listed.find({row.line, row.id});
+      if (found == listed.end() || !StillValid(*found->second, row, run.options.output_folder, digests)) continue;
+      kept[i] = *found->second;
+    }
+    // A row whose input another row makes again is made again after it.
+    for (std::size_t i = 0; i < run.rows.size(); ++i) {
+      if (!kept[i] || run.order.wave[i] != wave) continue;
+      const auto& needs = run.order.needs[i];
+      if (std::any_of(needs.begin(), needs.end(), [&](std::size_t n) { return !kept[n]; })) kept[i].reset();
+    }
+  }
+  return kept;
+}
+
+// The summary row of a row's outcome: its outputs' and other files' paths
+// relative to the output folder with their digests, and its inputs'.
+SummaryRow SummaryOf(const ManifestRow& row, const RowOutcome& outcome, const std::string& output_folder,
+                     const std::vector<OutputFile>& inputs) {
+  SummaryRow summary;
+  summary.line = row.line;
+  summary.id = row.id;
+  summary.exit_code = outcome.exit_code;
+  summary.status = std::string(StatusOfExitCode(outcome.exit_code));
+  summary.completeness = outcome.completeness;
+  summary.days = outcome.days;
+  summary.warnings = outcome.warnings;
+  summary.message = outcome.message;
+  for (std::size_t k = 0; k < kOutputKinds.size(); ++k) {
+    const std::string& file = outcome.files[k];
+    if (file.empty()) continue;
+    const auto digest = outcome.digests[k].empty() ? FileSha256(file) : outcome.digests[k];
+    if (!digest) continue;
+    summary.outputs[k] = OutputFile{RelativeTo(output_folder, file), *digest};
+  }
+  for (const std::string& file : outcome.other_files) {
+    if (const auto digest = FileSha256(file)) summary.other_files.push_back({RelativeTo(output_folder, file), *digest});
+  }
+  summary.inputs = inputs;
+  summary.options_sha256 = RowOptionsDigest(row);
+  return summary;
+}
+
+// One row: its folder, its job, its messages.txt, and its summary row.
+SummaryRow RunRow(BatchRun& run, std::size_t i, InputDigests& digests) {
+  const ManifestRow& row = *run.rows[i];
+  const std::string& problem = !row.error.empty() ? row.error : run.order.cycle[i];
+  if (!problem.empty()) {
+    std::lock_guard lock(run.err_mutex);
+    run.err << fmt::format("{}:{}: error: {}\n", run.options.manifest, row.line, problem);
+    return FailedRow(row, problem);
+  }
+  const std::string folder = run.options.output_folder + "/" + row.id;
+  std::error_code made;
+  fs::create_directories(folder, made);
+  if (made) return FailedRow(row, "cannot make the row's folder: " + made.message());
+  // The inputs' digests as the row reads them.
+  std::vector<OutputFile> inputs;
+  for (const std::string& input : RowInputs(row)) {
+    if (const auto digest = digests.Of(input)) inputs.push_back({input, *digest});
+  }
+  std::ostringstream messages;
+  RowOutcome outcome;
+  try {
+    outcome = run.job(row, folder, messages);
+  } catch (const std::exception& exception) {
+    outcome = RowOutcome{};
+    outcome.message = exception.what();
+  }
+  const std::string messages_path = folder + "/messages.txt";
+  if (const std::string unwritten = metcore::WriteFileWhole(messages_path, messages.str()); !unwritten.empty()) {
+    // A row whose messages are lost has not run as it should.
+    outcome.exit_code = 1;
+    outcome.message = fmt::format("{}: error: {}", messages_path, metcore::CannotWrite("messages", unwritten));
+  } else {
+    outcome.other_files.push_back(messages_path);
+  }
+  return SummaryOf(row, outcome, run.options.output_folder, inputs);
+}
+
+// Runs the rows not kept, wave by wave, each wave on the workers; the
+// summary gets each row as it finishes, and a progress bar goes to err
+// when asked.
+void RunPendingRows(BatchRun& run, const std::vector<std::optional<SummaryRow>>& kept) {
+  std::size_t total_pending = 0;
+  for (const auto& row : kept) total_pending += row ? 0 : 1;
+  std::atomic<std::size_t> finished{0};
+  std::atomic<std::size_t> failed{0};
+  std::mutex wake_mutex;
+  std::condition_variable wake;
+  InputDigests digests(run.options.output_folder);
+  const auto started = std::chrono::steady_clock::now();
+  for (std::size_t wave = 0; wave < std::max<std::size_t>(run.order.waves, 1); ++wave) {
+    std::vector<std::size_t> pending;
+    for (std::size_t i = 0; i < run.rows.size(); ++i) {
+      const bool last_wave = wave + 1 >= std::max<std::size_t>(run.order.waves, 1);
+      const bool in_wave = run.order.cycle[i].empty() ? run.order.wave[i] == wave : last_wave;
+      if (!kept[i] && in_wave) pending.push_back(i);
+    }
+    std::atomic<std::size_t> next{0};
+    const unsigned workers =
+        std::max(1U, std::min<unsigned>(run.options.workers == 0 ? AvailableCores() : run.options.workers,
+                                        static_cast<unsigned>(std::max<std::size_t>(1, pending.size()))));
+    std::atomic<std::size_t> wave_finished{0};
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w) {
+      threads.emplace_back([&] {
+        for (std::size_t k = next++; k < pending.size(); k = next++) {
+          const auto start = std::chrono::steady_clock::now();
+          SummaryRow summary = RunRow(run, pending[k], digests);
+          summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          run.log->Append(summary);
+          if (summary.exit_code == 1) ++failed;
+          run.results[pending[k]] = std::move(summary);
+          ++finished;
+          ++wave_finished;
+          wake.notify_one();
+        }
+      });
+    }
+    if (run.options.progress) {
+      std::unique_lock lock(wake_mutex);
+      while (wave_finished < pending.size()) {
+        wake.wait_for(lock, std::chrono::milliseconds(200));
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ShowProgress(run.err, run.rows.size() - total_pending + finished, failed, run.rows.size(), elapsed);
+      }
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  if (run.options.progress) run.err << '\n';
+}
+
 }  // namespace
 
 std::optional<Shard> ParseShard(const std::string& text) {
@@ -212,24 +524,12 @@ std::string SummaryFileName(const std::optional<Shard>& shard) {
 }
 
 metcore::ExitCode RunBatch(const BatchOptions& options, const RowJob& job, std::ostream& out, std::ostream& err) {
-  const metcore::InputText input = metcore::ReadInputFile(options.manifest);
-  if (!input.error.empty()) {
-    err << options.manifest << ": error: cannot read the manifest: " << input.error << '\n';
-    return metcore::ExitCode::kRunTime;
-  }
-  const std::string manifest_folder = fs::path(options.manifest).parent_path().string();
-  Manifest manifest = ParseManifest(input.text, manifest_folder);
-  if (options.ledgers) {
-    for (ManifestRow& row : manifest.rows) row.ledgers = true;
-  }
-  if (!manifest.error.empty()) {
-    err << options.manifest << ":1: error: " << manifest.error << '\n';
-    return metcore::ExitCode::kRunTime;
-  }
+  std::optional<Manifest> manifest = LoadManifest(options, err);
+  if (!manifest) return metcore::ExitCode::kRunTime;
   std::error_code error;
   fs::create_directories(options.output_folder, error);
   if (error) {
-    err << options.output_folder << ": error: cannot make the output folder: " << error.message() << '\n';
+    err << fmt::format("{}: error: cannot make the output folder: {}\n", options.output_folder, error.message());
     return metcore::ExitCode::kRunTime;
   }
   FolderHold hold;
@@ -239,148 +539,58 @@ metcore::ExitCode RunBatch(const BatchOptions& options, const RowJob& job, std::
   }
 
   // The rows of this shard, in manifest order.
-  std::vector<const ManifestRow*> rows;
-  for (const ManifestRow& row : manifest.rows) {
-    if (!options.shard || row.index % options.shard->count == options.shard->index) rows.push_back(&row);
+  BatchRun run{options, job, err, {}, {}, {}, {}, {}};
+  for (const ManifestRow& row : manifest->rows) {
+    if (!options.shard || row.index % options.shard->count == options.shard->index) run.rows.push_back(&row);
   }
-
+  run.order = OrderRows(run.rows, options.output_folder);
   const std::string summary_path = options.output_folder + "/" + SummaryFileName(options.shard);
-  // Rows already done, from the summary of an earlier run of this batch.
-  std::map<std::pair<std::size_t, std::string>, SummaryRow> done;
-  if (options.resume) {
-    const metcore::InputText earlier = metcore::ReadInputFile(summary_path);
-    if (earlier.error.empty()) {
-      if (const auto parsed = ParseSummary(earlier.text)) {
-        for (const SummaryRow& row : *parsed) {
-          if (StillValid(row, options.output_folder)) done[{row.line, row.id}] = row;
-        }
-      }
-    }
-  }
+  const std::vector<std::optional<SummaryRow>> kept = KeptRows(run, summary_path);
+
   // Subtle: the summary is started anew with the rows kept, so that a row
   // that is run again is not listed twice.
-  {
-    std::string kept = SummaryHeader();
-    for (const ManifestRow* row : rows) {
-      const auto found = done.find({row->line, row->id});
-      if (found != done.end()) kept += FormatSummaryRow(found->second);
-    }
-    if (!ReplaceFile(summary_path, kept)) {
-      err << summary_path << ": error: cannot write the summary: " << std::strerror(errno) << '\n';
-      return metcore::ExitCode::kRunTime;
-    }
+  std::string kept_text = SummaryHeader();
+  for (const auto& row : kept) {
+    if (row) kept_text += FormatSummaryRow(*row);
+  }
+  if (!ReplaceFile(summary_path, kept_text)) {
+    err << fmt::format("{}: error: cannot write the summary: {}\n", summary_path, std::strerror(errno));
+    return metcore::ExitCode::kRunTime;
   }
   SummaryLog log(summary_path, true);
   if (!log.ok()) {
-    err << summary_path << ": error: cannot write the summary: " << std::strerror(errno) << '\n';
+    err << fmt::format("{}: error: cannot write the summary: {}\n", summary_path, std::strerror(errno));
     return metcore::ExitCode::kRunTime;
   }
+  run.log = &log;
 
-  std::vector<SummaryRow> results(rows.size());
-  std::vector<std::size_t> pending;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const auto found = done.find({rows[i]->line, rows[i]->id});
-    if (found != done.end()) results[i] = found->second;
-    else pending.push_back(i);
-  }
-
-  std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> finished{0};
-  std::atomic<std::size_t> failed{0};
-  std::mutex wake_mutex;
-  std::condition_variable wake;
-
-  auto run_row = [&](std::size_t i) {
-    const ManifestRow& row = *rows[i];
-    const auto start = std::chrono::steady_clock::now();
-    SummaryRow summary;
-    if (!row.error.empty()) {
-      summary = FailedRow(row, row.error);
-      std::lock_guard lock(wake_mutex);
-      err << options.manifest << ':' << row.line << ": error: " << row.error << '\n';
-    } else {
-      const std::string folder = options.output_folder + "/" + row.id;
-      std::error_code made;
-      fs::create_directories(folder, made);
-      if (made) {
-        summary = FailedRow(row, "cannot make the row's folder: " + made.message());
-      } else {
-        std::ostringstream messages;
-        RowOutcome outcome;
-        try {
-          outcome = job(row, folder, messages);
-        } catch (const std::exception& exception) {
-          outcome = RowOutcome{};
-          outcome.message = exception.what();
-        }
-        if (const std::string unwritten = metcore::WriteFileWhole(folder + "/messages.txt", messages.str());
-            !unwritten.empty()) {
-          // A row whose messages are lost has not run as it should.
-          outcome.exit_code = 1;
-          outcome.message = folder + "/messages.txt: error: " + metcore::CannotWrite("messages", unwritten);
-        }
-        summary.line = row.line;
-        summary.id = row.id;
-        summary.exit_code = outcome.exit_code;
-        summary.status = std::string(StatusOfExitCode(outcome.exit_code));
-        summary.completeness = outcome.completeness;
-        summary.days = outcome.days;
-        summary.warnings = outcome.warnings;
-        summary.message = outcome.message;
-        for (std::size_t k = 0; k < kOutputKinds.size(); ++k) {
-          const std::string& file = outcome.files[k];
-          if (file.empty()) continue;
-          const auto digest = outcome.digests[k].empty() ? FileSha256(file) : outcome.digests[k];
-          if (!digest) continue;
-          summary.outputs[k] = OutputFile{RelativeTo(options.output_folder, file), *digest};
-        }
-      }
+  run.results.resize(run.rows.size());
+  std::size_t kept_count = 0;
+  for (std::size_t i = 0; i < run.rows.size(); ++i) {
+    if (kept[i]) {
+      run.results[i] = *kept[i];
+      ++kept_count;
     }
-    summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    log.Append(summary);
-    if (summary.exit_code == 1) ++failed;
-    results[i] = std::move(summary);
-    ++finished;
-    wake.notify_one();
-  };
-
-  const unsigned workers =
-      std::max(1U, std::min<unsigned>(options.workers == 0 ? AvailableCores() : options.workers,
-                                      static_cast<unsigned>(std::max<std::size_t>(1, pending.size()))));
-  std::vector<std::thread> threads;
-  for (unsigned w = 0; w < workers; ++w) {
-    threads.emplace_back([&] {
-      for (std::size_t k = next++; k < pending.size(); k = next++) run_row(pending[k]);
-    });
   }
-  const auto started = std::chrono::steady_clock::now();
-  if (options.progress) {
-    std::unique_lock lock(wake_mutex);
-    while (finished < pending.size()) {
-      wake.wait_for(lock, std::chrono::milliseconds(200));
-      const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-      ShowProgress(err, rows.size() - pending.size() + finished, failed, rows.size(), elapsed);
-    }
-    err << '\n';
-  }
-  for (std::thread& thread : threads) thread.join();
+  RunPendingRows(run, kept);
 
   // The final summary, rows in manifest order.
   std::string text = SummaryHeader();
   int worst = 0;
   std::size_t counts[4] = {};
-  for (const SummaryRow& row : results) {
+  for (const SummaryRow& row : run.results) {
     text += FormatSummaryRow(row);
     worst = WorstOf(worst, row.exit_code);
     ++counts[std::clamp(row.exit_code, 0, 3)];
   }
   if (!ReplaceFile(summary_path, text)) {
-    err << summary_path << ": error: cannot write the summary: " << std::strerror(errno) << '\n';
+    err << fmt::format("{}: error: cannot write the summary: {}\n", summary_path, std::strerror(errno));
     return metcore::ExitCode::kRunTime;
   }
-  out << rows.size() << " station-years: " << counts[0] << " complete, " << counts[3] << " incomplete, " << counts[2]
-      << " data errors, " << counts[1] << " failed; " << (rows.size() - pending.size())
-      << " kept from the earlier run. Summary: " << summary_path << '\n';
+  out << fmt::format(
+      "{} station-years: {} complete, {} incomplete, {} data errors, {} failed; {} kept from the earlier run. "
+      "Summary: {}\n",
+      run.rows.size(), counts[0], counts[3], counts[2], counts[1], kept_count, summary_path);
   return static_cast<metcore::ExitCode>(worst);
 }
 

@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/manifest.h"
 #include "batch/summary.h"
@@ -47,6 +48,8 @@ struct RowOutcome {
   // Their SHA-256 digests where the row knew the bytes it wrote; empty:
   // taken from the file.
   std::array<std::string, kOutputKinds.size()> digests{};
+  // The other files written (screen text, ledgers), which --resume checks too.
+  std::vector<std::string> other_files;
   std::string message;  // the first error, when it did not complete
 };
 

@@ -168,6 +168,7 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
     if (StopsRow(static_cast<int>(cards::RunCards(options, log, messages)), messages, log, outcome)) return outcome;
     cards = options.output;
     outcome.files[Kind("cards")] = cards;
+    if (row.ledgers) outcome.other_files.push_back(options.ledger);
 
     mixing::MixingOptions mixing_options;
     mixing_options.soundings = row.soundings;
@@ -182,6 +183,7 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
       return outcome;
     mixing_file = mixing_options.output;
     outcome.files[Kind("mixing")] = mixing_file;
+    if (row.ledgers) outcome.other_files.push_back(mixing_options.ledger);
   }
 
   run::RunOptions options;
@@ -193,6 +195,7 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
   outcome.exit_code = static_cast<int>(result.code);
   outcome.warnings = result.warnings;
   TakeCompleteness(result.completeness, outcome);
+  if (!result.screen_path.empty()) outcome.other_files.push_back(result.screen_path);
   if (result.met_written) {
     outcome.files[Kind("met")] = options.met_path;
     outcome.digests[Kind("met")] = Sha256(result.met_bytes);

@@ -34,7 +34,29 @@ bool IsDigest(std::string_view text) {
 
 constexpr std::size_t kFixedBefore = 4;  // line, id, status, exit_code
 
-std::size_t ColumnCount() { return kFixedBefore + kCompletenessColumns.size() + 2 + 2 * kOutputKinds.size() + 2; }
+std::size_t ColumnCount() { return kFixedBefore + kCompletenessColumns.size() + 2 + 2 * kOutputKinds.size() + 5; }
+
+std::string FormatFileList(const std::vector<OutputFile>& files) {
+  std::string text;
+  for (const OutputFile& file : files) text += fmt::format("{}{}={}", text.empty() ? "" : ";", file.path, file.sha256);
+  return text;
+}
+
+// "PATH=SHA256;..." (a path may hold '=', a digest cannot); nothing when an
+// item is not a path and a digest.
+std::optional<std::vector<OutputFile>> ParseFileList(std::string_view text) {
+  std::vector<OutputFile> files;
+  while (!text.empty()) {
+    const std::size_t semicolon = text.find(';');
+    const std::string_view item = text.substr(0, semicolon);
+    const std::size_t equals = item.rfind('=');
+    if (equals == 0 || equals == std::string_view::npos || !IsDigest(item.substr(equals + 1))) return std::nullopt;
+    files.push_back(OutputFile{std::string(item.substr(0, equals)), std::string(item.substr(equals + 1))});
+    if (semicolon == std::string_view::npos) break;
+    text.remove_prefix(semicolon + 1);
+  }
+  return files;
+}
 
 }  // namespace
 
@@ -52,7 +74,7 @@ std::string SummaryHeader() {
   for (std::string_view column : kCompletenessColumns) header += ",complete_" + std::string(column);
   header += ",days,warnings";
   for (std::string_view kind : kOutputKinds) header += "," + std::string(kind) + "," + std::string(kind) + "_sha256";
-  header += ",seconds,message\n";
+  header += ",other_files,inputs,options_sha256,seconds,message\n";
   return header;
 }
 
@@ -66,7 +88,9 @@ std::string FormatSummaryRow(const SummaryRow& row) {
     if (output) text += metcore::CsvField(output->path) + "," + output->sha256;
     else text += ",";
   }
-  text += fmt::format(",{:.3f},{}\n", row.seconds, metcore::CsvField(row.message));
+  text += fmt::format(",{},{},{},{:.3f},{}\n", metcore::CsvField(FormatFileList(row.other_files)),
+                      metcore::CsvField(FormatFileList(row.inputs)), row.options_sha256, row.seconds,
+                      metcore::CsvField(row.message));
   return text;
 }
 
@@ -104,6 +128,12 @@ std::optional<std::vector<SummaryRow>> ParseSummary(std::string_view text) {
       i += 2;
     }
     if (!digests) continue;
+    auto other_files = ParseFileList(metcore::CsvValue(f[i++]));
+    auto inputs = ParseFileList(metcore::CsvValue(f[i++]));
+    row.options_sha256 = metcore::CsvValue(f[i++]);
+    if (!other_files || !inputs || (!row.options_sha256.empty() && !IsDigest(row.options_sha256))) continue;
+    row.other_files = std::move(*other_files);
+    row.inputs = std::move(*inputs);
     ParseNumber(f[i++], row.seconds);
     row.message = metcore::CsvValue(f[i]);
     rows.push_back(std::move(row));

@@ -1,6 +1,7 @@
 // The batch's summary table: one CSV row per manifest row, with its status,
 // exit code, completeness per field, days written, warnings, the SHA-256 of
-// each output file and the seconds taken.
+// each output file, of its other files, of its inputs and of its options,
+// and the seconds taken. A list of files is "PATH=SHA256;PATH=SHA256".
 #pragma once
 
 #include <array>
@@ -33,6 +34,13 @@ struct SummaryRow {
   std::optional<int> days;
   std::size_t warnings = 0;
   std::array<std::optional<OutputFile>, kOutputKinds.size()> outputs{};
+  // What --resume checks besides the outputs: the row's other files (screen
+  // text, ledgers, messages.txt; paths relative to the output folder), the
+  // files it read (paths as the manifest resolves them), and the digest of
+  // the options that shape its outputs.
+  std::vector<OutputFile> other_files;
+  std::vector<OutputFile> inputs;
+  std::string options_sha256;
   double seconds = 0.0;
   std::string message;   // the first error, for a row that did not complete
 };

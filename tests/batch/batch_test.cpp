@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <sstream>
 
@@ -73,19 +76,39 @@ TEST(Manifest, RowsAndTheFaultOfEachBadRow) {
   EXPECT_NE(ParseManifest("", "").error, "");
 }
 
-// A job that writes a file whose content is the row's id and ends with the
-// exit code the row's station asks for.
+// A job that writes a file whose content is the row's id (and a screen
+// text and a ledger beside it) and ends with the exit code the row's
+// station asks for.
 RowOutcome FakeJob(const ManifestRow& row, const std::string& folder, std::ostream& log) {
   RowOutcome outcome;
   outcome.exit_code = row.station.empty() ? 0 : std::stoi(row.station);
   const std::string met = folder + "/" + row.id + ".met";
   WriteFile(met, "met of " + row.id);
   outcome.files[2] = met;
+  for (const char* other : {".txt", ".ledger.csv"}) {
+    WriteFile(folder + "/" + row.id + other, "screen or ledger of " + row.id);
+    outcome.other_files.push_back(folder + "/" + row.id + other);
+  }
   outcome.days = 365;
   outcome.completeness[0] = 0.95;
   log << "row " << row.id << " done\n";
   if (outcome.exit_code != 0) outcome.message = "exit " + std::to_string(outcome.exit_code);
   return outcome;
+}
+
+// Options of a batch of dir/manifest.csv into dir/out.
+BatchOptions Options(const TempDir& dir) {
+  BatchOptions options;
+  options.manifest = dir.File("manifest.csv");
+  options.output_folder = dir.File("out");
+  options.workers = 3;
+  return options;
+}
+
+std::ostream& Discard() {
+  static std::ostringstream sink;
+  sink.str("");
+  return sink;
 }
 
 std::string Manifest12(const TempDir& dir) {
@@ -95,6 +118,8 @@ std::string Manifest12(const TempDir& dir) {
     text += "row" + std::to_string(i) + ",1989,5," + stations[i] + ",,,a.cd144,a.mh,,,\n";
   }
   text += "row 12,1989,5,,,,a.cd144,a.mh,,,\n";  // a bad row
+  WriteFile(dir.File("a.cd144"), "cards");
+  WriteFile(dir.File("a.mh"), "mixing heights");
   const std::string path = dir.File("manifest.csv");
   WriteFile(path, text);
   return path;
@@ -237,6 +262,103 @@ TEST(Batch, ResumeRunsOnlyTheRowsWhoseOutputsChangedAndGivesTheSameSummary) {
   // without reaching the job.
   EXPECT_EQ(ids, (std::vector<std::string>{"row5", "row7"}));
   EXPECT_EQ(WithoutSeconds(ReadFile(dir.File("out/summary.csv"))), WithoutSeconds(first));
+}
+
+// What a resume checks besides the outputs: each change below makes the
+// rows it touches run again, and only those.
+TEST(Batch, ResumeRunsARowAgainWhenItsInputsOptionsOrOtherFilesChanged) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> change;
+    std::vector<std::string> again;
+  };
+  const auto edit_manifest = [](const TempDir& dir, const std::string& from, const std::string& to) {
+    std::string text = ReadFile(dir.File("manifest.csv"));
+    text.replace(text.find(from), from.size(), to);
+    WriteFile(dir.File("manifest.csv"), text);
+  };
+  const Case cases[] = {
+      {"a changed card file of row2 alone",
+       [&](const TempDir& dir) {
+         WriteFile(dir.File("b.cd144"), "other cards");
+         edit_manifest(dir, "row2,1989,5,,,,a.cd144", "row2,1989,5,,,,b.cd144");
+         RunBatch(Options(dir), FakeJob, Discard(), Discard());
+         WriteFile(dir.File("b.cd144"), "changed cards");
+       },
+       {"row2"}},
+      {"the mixing file every row reads", [](const TempDir& dir) { WriteFile(dir.File("a.mh"), "new heights"); },
+       {"row0", "row1", "row10", "row11", "row2", "row3", "row4", "row5", "row6", "row7", "row8", "row9"}},
+      {"a row's zone", [&](const TempDir& dir) { edit_manifest(dir, "row4,1989,5,", "row4,1989,6,"); }, {"row4"}},
+      {"a row's outputs", [&](const TempDir& dir) { edit_manifest(dir, "row6,1989,5,,,,a.cd144,a.mh,,,", "row6,1989,5,,,,a.cd144,a.mh,,,csv"); },
+       {"row6"}},
+      {"messages.txt deleted", [](const TempDir& dir) { std::remove(dir.File("out/row8/messages.txt").c_str()); },
+       {"row8"}},
+      {"a screen text changed", [](const TempDir& dir) { WriteFile(dir.File("out/row10/row10.txt"), "edited"); },
+       {"row10"}},
+      {"a ledger deleted", [](const TempDir& dir) { std::remove(dir.File("out/row11/row11.ledger.csv").c_str()); },
+       {"row11"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    TempDir dir;
+    Manifest12(dir);
+    RunBatch(Options(dir), FakeJob, Discard(), Discard());
+    test.change(dir);
+    BatchOptions options = Options(dir);
+    options.resume = true;
+    std::vector<std::string> ids;
+    std::mutex mutex;
+    RunBatch(
+        options,
+        [&](const ManifestRow& row, const std::string& folder, std::ostream& log) {
+          std::lock_guard lock(mutex);
+          ids.push_back(row.id);
+          return FakeJob(row, folder, log);
+        },
+        Discard(), Discard());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, test.again);
+  }
+}
+
+// A row whose card file is another row's output runs after that row, and
+// again on resume when that row runs again; rows that need each other's
+// outputs fail with the rule, and the others run.
+TEST(Batch, ARowThatReadsAnotherRowsOutputRunsAfterItAndACycleIsRefused) {
+  TempDir dir;
+  WriteFile(dir.File("a.cd144"), "cards");
+  WriteFile(dir.File("a.mh"), "mixing heights");
+  WriteFile(dir.File("manifest.csv"), std::string(kHeader) +
+                                          "late,1989,5,,,,out/early/early.met,a.mh,,,\n"
+                                          "early,1989,5,,,,a.cd144,a.mh,,,\n"
+                                          "x,1989,5,,,,out/y/y.met,a.mh,,,\n"
+                                          "y,1989,5,,,,out/x/x.met,a.mh,,,\n");
+  std::vector<std::string> order;
+  std::mutex mutex;
+  const RowJob job = [&](const ManifestRow& row, const std::string& folder, std::ostream& log) {
+    std::lock_guard lock(mutex);
+    order.push_back(row.id);
+    if (row.id == "late") {
+      EXPECT_TRUE(test_support::FileExists(dir.File("out/early/early.met")));
+    }
+    return FakeJob(row, folder, log);
+  };
+  std::ostringstream err;
+  EXPECT_EQ(RunBatch(Options(dir), job, Discard(), err), metcore::ExitCode::kRunTime);
+  EXPECT_EQ(order, (std::vector<std::string>{"early", "late"}));
+  for (const char* line : {"manifest.csv:4: error: its input is an output of row 'y' (line 5)",
+                           "manifest.csv:5: error: its input is an output of row 'x' (line 4)"}) {
+    EXPECT_NE(err.str().find(line), std::string::npos) << line << "\n" << err.str();
+  }
+  EXPECT_NE(err.str().find("the manifest has a cycle"), std::string::npos);
+
+  // early's output damaged: early runs again, then late, which reads it.
+  WriteFile(dir.File("out/early/early.met"), "damaged");
+  order.clear();
+  BatchOptions options = Options(dir);
+  options.resume = true;
+  RunBatch(options, job, Discard(), err);
+  EXPECT_EQ(order, (std::vector<std::string>{"early", "late"}));
 }
 
 TEST(Batch, ShardsTakeEveryNthRowAndMergeIntoTheWholeSummary) {
