@@ -12,6 +12,7 @@
 #include "common/device.h"
 #include "common/runtime.h"
 #include "hourprep/driver.h"
+#include "metcore/text_lines.h"
 
 namespace check::detail {
 
@@ -53,12 +54,13 @@ constexpr std::size_t kMetFileRoom = 300 * 1024;
 // The screen line of hourprep's fatal check, without its leading blank; empty
 // when the screen has none.
 std::string FatalCheckLine(const std::string& screen) {
-  std::istringstream text(screen);
+  metcore::LineCursor lines(screen);
+  std::string_view line;
+  std::size_t number = 0;
   std::string found;
-  for (std::string line; std::getline(text, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (lines.Next(line, number)) {
     for (const char* words : {"DOES NOT MATCH", "INSTEAD OF", "DOES NOT AGREE WITH LOOP", "MISSING HOUR LOOP VALUE"}) {
-      if (line.find(words) != std::string::npos) found = line;
+      if (line.find(words) != std::string_view::npos) found = std::string(line);
     }
   }
   const std::size_t first = found.find_first_not_of(' ');
