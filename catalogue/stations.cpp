@@ -40,9 +40,10 @@ std::string Fixed(const std::optional<double>& value, int decimals) {
 
 void PrintCsv(const std::vector<Row>& rows, std::ostream& out) {
   for (const Row& row : rows) {
-    out << row.kind << ',' << row.id << ',' << metcore::CsvField(row.name) << ',' << row.country << ','
-        << row.state << ',' << row.icao << ',' << Fixed(row.latitude, 3) << ',' << Fixed(row.longitude, 3) << ','
-        << Fixed(row.elevation, 1) << ',' << row.begin << ',' << row.end << ',' << Fixed(row.km, 0) << '\n';
+    out << row.kind << ',' << metcore::CsvField(row.id) << ',' << metcore::CsvField(row.name) << ','
+        << metcore::CsvField(row.country) << ',' << metcore::CsvField(row.state) << ',' << metcore::CsvField(row.icao)
+        << ',' << Fixed(row.latitude, 3) << ',' << Fixed(row.longitude, 3) << ',' << Fixed(row.elevation, 1) << ','
+        << row.begin << ',' << row.end << ',' << Fixed(row.km, 0) << '\n';
   }
 }
 
