@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/outputs/page_support.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
+using page_support::Chromium;
+using page_support::Split;
 using test_support::ReadFile;
 using test_support::RunProcess;
 using test_support::TempDir;
@@ -28,17 +31,6 @@ using test_support::WriteFile;
 const std::string kSource = SOURCE_DIR;
 const std::string kPython = "/usr/bin/python3";
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == separator) {
-      parts.emplace_back();
-    } else {
-      parts.back() += c;
-    }
-  }
-  return parts;
-}
 
 // The capture counts of an hour ledger, recounted from its rows: [field
 // origin column][month 1-12][observed, interpolated, substituted, carried,
@@ -256,22 +248,6 @@ TEST_F(ReportPage, NoRingLabelTouchesAPetal) {
   }
 }
 
-// Chromium's headless shell: no network, no first-run work, a fresh
-// profile; --no-sandbox only as root.
-test_support::ProcessResult Chromium(const std::vector<std::string>& extra, const std::string& profile) {
-  std::vector<std::string> arguments = {"--headless",
-                                        "--disable-gpu",
-                                        "--disable-quic",
-                                        "--no-first-run",
-                                        "--disable-background-networking",
-                                        "--disable-component-update",
-                                        "--disable-sync",
-                                        "--user-data-dir=" + profile,
-                                        "--hide-scrollbars"};
-  if (geteuid() == 0) arguments.push_back("--no-sandbox");
-  arguments.insert(arguments.end(), extra.begin(), extra.end());
-  return RunProcess("/usr/bin/chromium", arguments);
-}
 
 TEST_F(ReportPage, RendersWholeOnScreenAndOnA4WithEverySectionInked) {
   const std::string page = Report({File("ord.met"), "--ledger", File("ord-hours.csv"), "--lat", "41.98", "--lon",

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/outputs/page_support.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
+using page_support::Chromium;
+using page_support::Split;
 using test_support::ReadFile;
 using test_support::RunProcess;
 using test_support::TempDir;
@@ -97,17 +100,6 @@ std::vector<Hour> DecodeHours(const std::string& file) {
   return hours;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == separator) {
-      parts.emplace_back();
-    } else {
-      parts.back() += c;
-    }
-  }
-  return parts;
-}
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -252,24 +244,6 @@ TEST_F(SampleYear, EverySvgParsesWithAnXmlParser) {
   EXPECT_NE(lines[4].find(calm), std::string::npos) << lines[4];
 }
 
-// Chromium's headless shell, as the brief for these checks gives it: no
-// network, no first-run work, a fresh profile; --no-sandbox only as root.
-test_support::ProcessResult Chromium(const std::vector<std::string>& extra, const std::string& profile) {
-  std::vector<std::string> arguments = {"--headless",
-                                        "--disable-gpu",
-                                        "--disable-quic",
-                                        "--no-first-run",
-                                        "--disable-background-networking",
-                                        "--disable-component-update",
-                                        "--disable-sync",
-                                        "--user-data-dir=" + profile,
-                                        "--enable-logging=stderr",
-                                        "--v=0",
-                                        "--hide-scrollbars"};
-  if (geteuid() == 0) arguments.push_back("--no-sandbox");
-  arguments.insert(arguments.end(), extra.begin(), extra.end());
-  return RunProcess("/usr/bin/chromium", arguments);
-}
 
 // Console messages of the page, as Chromium logs them on stderr.
 std::vector<std::string> ConsoleLines(const std::string& err) {
