@@ -170,25 +170,6 @@ void ShowProgress(std::ostream& err, std::size_t done, std::size_t failed, std::
 }
 
 
-// The manifest, with --ledgers given to every row; nothing (and the reason
-// on err) when it cannot be read or used.
-std::optional<Manifest> LoadManifest(const BatchOptions& options, std::ostream& err) {
-  const metcore::InputText input = metcore::ReadInputFile(options.manifest);
-  if (!input.error.empty()) {
-    err << fmt::format("{}: error: cannot read the manifest: {}\n", options.manifest, input.error);
-    return std::nullopt;
-  }
-  Manifest manifest = ParseManifest(input.text, fs::path(options.manifest).parent_path().string());
-  if (!manifest.error.empty()) {
-    err << fmt::format("{}:1: error: {}\n", options.manifest, manifest.error);
-    return std::nullopt;
-  }
-  if (options.ledgers) {
-    for (ManifestRow& row : manifest.rows) row.ledgers = true;
-  }
-  return manifest;
-}
-
 // The files a row reads, as the manifest resolves them.
 std::vector<std::string> RowInputs(const ManifestRow& row) {
   std::vector<std::string> inputs;
@@ -523,6 +504,31 @@ std::string SummaryFileName(const std::optional<Shard>& shard) {
   return shard ? "summary-" + std::to_string(shard->index) + ".csv" : std::string("summary.csv");
 }
 
+std::optional<Manifest> LoadManifest(const BatchOptions& options, std::ostream& err) {
+  const metcore::InputText input = metcore::ReadInputFile(options.manifest);
+  if (!input.error.empty()) {
+    err << fmt::format("{}: error: cannot read the manifest: {}\n", options.manifest, input.error);
+    return std::nullopt;
+  }
+  Manifest manifest = ParseManifest(input.text, fs::path(options.manifest).parent_path().string());
+  if (!manifest.error.empty()) {
+    err << fmt::format("{}:1: error: {}\n", options.manifest, manifest.error);
+    return std::nullopt;
+  }
+  if (options.ledgers) {
+    for (ManifestRow& row : manifest.rows) row.ledgers = true;
+  }
+  return manifest;
+}
+
+std::vector<const ManifestRow*> ShardRows(const Manifest& manifest, const std::optional<Shard>& shard) {
+  std::vector<const ManifestRow*> rows;
+  for (const ManifestRow& row : manifest.rows) {
+    if (!shard || row.index % shard->count == shard->index) rows.push_back(&row);
+  }
+  return rows;
+}
+
 metcore::ExitCode RunBatch(const BatchOptions& options, const RowJob& job, std::ostream& out, std::ostream& err) {
   std::optional<Manifest> manifest = LoadManifest(options, err);
   if (!manifest) return metcore::ExitCode::kRunTime;
@@ -539,10 +545,7 @@ metcore::ExitCode RunBatch(const BatchOptions& options, const RowJob& job, std::
   }
 
   // The rows of this shard, in manifest order.
-  BatchRun run{options, job, err, {}, {}, {}, {}, {}};
-  for (const ManifestRow& row : manifest->rows) {
-    if (!options.shard || row.index % options.shard->count == options.shard->index) run.rows.push_back(&row);
-  }
+  BatchRun run{options, job, err, ShardRows(*manifest, options.shard), {}, {}, {}, {}};
   run.order = OrderRows(run.rows, options.output_folder);
   const std::string summary_path = options.output_folder + "/" + SummaryFileName(options.shard);
   const std::vector<std::optional<SummaryRow>> kept = KeptRows(run, summary_path);

@@ -61,6 +61,13 @@ using RowJob = std::function<RowOutcome(const ManifestRow& row, const std::strin
 // summary-K.csv for shard K.
 std::string SummaryFileName(const std::optional<Shard>& shard);
 
+// The manifest `options` names, with --ledgers given to every row; nothing
+// (and the reason on err) when it cannot be read or used.
+std::optional<Manifest> LoadManifest(const BatchOptions& options, std::ostream& err);
+
+// The rows of the manifest that `shard` takes (all without one), in order.
+std::vector<const ManifestRow*> ShardRows(const Manifest& manifest, const std::optional<Shard>& shard);
+
 // Runs the batch; returns the worst exit code of its rows (1, 2, 3, 0), or
 // 1 when the manifest cannot be read or the output folder not made.
 metcore::ExitCode RunBatch(const BatchOptions& options, const RowJob& job, std::ostream& out, std::ostream& err);

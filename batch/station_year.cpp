@@ -3,9 +3,12 @@
 #include "batch/station_year.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ostream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "batch/sha256.h"
 #include "cards/run_cards.h"
@@ -140,7 +143,39 @@ std::vector<metcore::NamedFile> RowOutputs(const ManifestRow& row, const std::st
 
 }  // namespace
 
+SharedSoundings ReadSharedSoundings(const std::vector<const ManifestRow*>& rows, unsigned workers) {
+  // The two-digit card years of the rows that name each file.
+  std::map<std::string, std::set<int>> years;
+  for (const ManifestRow* row : rows) {
+    if (!row->error.empty() || !row->cards.empty()) continue;
+    for (const std::string& path : row->soundings) years[path].insert(row->year % 100);
+  }
+  std::vector<std::pair<std::string, std::vector<int>>> files;
+  for (const auto& [path, of_rows] : years) files.emplace_back(path, std::vector<int>(of_rows.begin(), of_rows.end()));
+  std::vector<std::shared_ptr<const mixing::SoundingRead>> reads(files.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  for (unsigned w = 0; w < std::max(1U, std::min<unsigned>(workers, static_cast<unsigned>(files.size()))); ++w) {
+    threads.emplace_back([&] {
+      for (std::size_t k = next++; k < files.size(); k = next++) {
+        reads[k] = mixing::ReadSoundingsForYears(files[k].first, files[k].second);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  SharedSoundings shared;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (reads[k] != nullptr) shared.by_path[files[k].first] = reads[k];
+  }
+  return shared;
+}
+
 RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, std::ostream& log) {
+  return RunStationYearRowSharing(row, folder, log, SharedSoundings{});
+}
+
+RowOutcome RunStationYearRowSharing(const ManifestRow& row, const std::string& folder, std::ostream& log,
+                                    const SharedSoundings& shared) {
   RowOutcome outcome;
   const std::string base = folder + "/" + row.id;
   std::string cards = row.cards;
@@ -178,6 +213,10 @@ RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, 
     mixing_options.zone = *row.zone;
     mixing_options.output = base + ".mh";
     if (row.ledgers) mixing_options.ledger = base + ".mixing-ledger.csv";
+    for (const std::string& path : row.soundings) {
+      const auto read = shared.by_path.find(path);
+      if (read != shared.by_path.end()) mixing_options.read.push_back(read->second);
+    }
     if (!row.station.empty()) mixing_options.station = std::stoi(row.station);
     if (StopsRow(static_cast<int>(mixing::RunMixing(mixing_options, log, messages)), messages, log, outcome))
       return outcome;

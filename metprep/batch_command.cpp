@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "batch/batch.h"
 #include "batch/station_year.h"
@@ -87,7 +88,18 @@ Action DefineBatch(CLI::App& command) {
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     const auto job = JobWithRowsById(run, *network, streams.err);
     if (!job) return metcore::ExitCode::kRunTime;
-    return batch::RunBatch(run, *job, streams.out, streams.err);
+    // The sounding files that the rows name, each read once before the rows.
+    auto shared = std::make_shared<batch::SharedSoundings>();
+    std::ostringstream unused;  // the batch itself reports a manifest it cannot use
+    if (const auto manifest = batch::LoadManifest(run, unused)) {
+      *shared = batch::ReadSharedSoundings(batch::ShardRows(*manifest, run.shard),
+                                           run.workers == 0 ? batch::AvailableCores() : run.workers);
+    }
+    const batch::RowJob sharing = [job = *job, shared](const batch::ManifestRow& row, const std::string& folder,
+                                                      std::ostream& log) {
+      return row.by_id ? job(row, folder, log) : batch::RunStationYearRowSharing(row, folder, log, *shared);
+    };
+    return batch::RunBatch(run, sharing, streams.out, streams.err);
   };
 }
 

@@ -171,5 +171,38 @@ TEST(BatchStationYears, RowsFromSourcesKeepTheirLedgersOnlyWhenAsked) {
   }
 }
 
+// Rows that name one sounding file share one read of it, made before they
+// run: the rows give the met files they give alone, even when the file is
+// gone by the time they run.
+TEST(BatchStationYears, RowsOfOneSoundingFileShareOneReadOfIt) {
+  TempDir dir;
+  WriteFile(dir.File("snd.txt"), Soundings());
+  const std::string isd = SOURCE_DIR "/tests/data/ohare-725300-94846-1983.isd.gz";
+  WriteFile(dir.File("m.csv"), "id,year,zone,station,lat,lon,cards,mixing,sources,soundings,outputs\n"
+                               "a,1983,6,,41.98,87.9,,," + isd + ",snd.txt,\n"
+                               "b,1983,6,,41.98,87.9,,," + isd + ",snd.txt,\n");
+  BatchOptions options;
+  options.manifest = dir.File("m.csv");
+  options.output_folder = dir.File("alone");
+  std::ostringstream out, err;
+  ASSERT_EQ(RunBatch(options, RunStationYearRow, out, err), metcore::ExitCode::kDone) << err.str();
+
+  const auto manifest = LoadManifest(options, err);
+  ASSERT_TRUE(manifest.has_value());
+  const SharedSoundings shared = ReadSharedSoundings(ShardRows(*manifest, std::nullopt), 2);
+  ASSERT_EQ(shared.by_path.size(), 1U);
+  EXPECT_EQ(shared.by_path.begin()->first, dir.File("snd.txt"));
+  std::remove(dir.File("snd.txt").c_str());
+  options.output_folder = dir.File("shared");
+  const RowJob job = [&](const ManifestRow& row, const std::string& folder, std::ostream& log) {
+    return RunStationYearRowSharing(row, folder, log, shared);
+  };
+  ASSERT_EQ(RunBatch(options, job, out, err), metcore::ExitCode::kDone) << err.str();
+  for (const char* id : {"a", "b"}) {
+    const std::string met = std::string("/") + id + "/" + id + ".met";
+    EXPECT_EQ(ReadFile(dir.File("shared") + met), ReadFile(dir.File("alone") + met)) << id;
+  }
+}
+
 }  // namespace
 }  // namespace batch
