@@ -55,12 +55,6 @@ std::size_t BadOptionalDigit(std::string_view field, bool signed_field) {
   return common::IsBlank(field) ? std::string_view::npos : BadDigit(field, signed_field);
 }
 
-std::string TwoDigits(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
-}
-
 struct NumericColumns {
   common::CardColumns columns;
   const char* name;
