@@ -1,6 +1,5 @@
 // Card lines of the surface observation file as the check reads them.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -148,7 +147,7 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
   auto fail = [&](std::string_view kind, std::size_t column, std::string what) {
     if (card.fault.empty()) {
       card.fault = kind;
-      reporter.Error(std::string("lines that are not card images (") + std::string(kind) + ")",
+      reporter.Error(fmt::format("lines that are not card images ({})", kind),
                      Location{file, number, column}, std::move(what));
     }
   };
@@ -162,22 +161,22 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
     // The first byte that is not printable ASCII, if any.
     std::size_t i = common::FirstUnprintable(text);
     if (i < text.size()) {
-      char code[8];
-      std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(text[i]));
       fail("character", i + 1,
-           std::string("byte ") + code + " in a card image, which holds only printable ASCII; is this a card file?");
+           fmt::format("byte 0x{:02X} in a card image, which holds only printable ASCII; is this a card file?",
+                       static_cast<unsigned char>(text[i])));
     }
   }
   if (card.fault.empty() && text.size() != 79 && text.size() != 80) {
     if (LooksCompressed(text)) {
       fail("compressed", text.size() + 1,
-           "a line of " + std::to_string(text.size()) +
-               " columns that looks like the compressed surface file, not a card image of 79 or 80 columns; "
-               "expand it first (unpakr, answer 1) and give hourprep the card file");
+           fmt::format("a line of {} columns that looks like the compressed surface file, not a card image of 79 "
+                       "or 80 columns; expand it first (unpakr, answer 1) and give hourprep the card file",
+                       text.size()));
     } else {
       fail("length", text.size() < 79 ? text.size() + 1 : 81,
-           "a card image has 79 or 80 columns, this line has " + std::to_string(text.size()) +
-               "; hourprep would read its columns where they are not");
+           fmt::format("a card image has 79 or 80 columns, this line has {}; hourprep would read its columns "
+                       "where they are not",
+                       text.size()));
     }
   }
   for (const NumericColumns& field : kNumericColumns) {
@@ -210,13 +209,13 @@ CardLine ReadCardLine(std::size_t number, std::string_view text, const std::stri
     const Calendar calendar = Calendar::OfYear(card.record.year);
     const hourprep::SurfaceRecord& record = card.record;
     if (record.month < 1 || record.month > 12) {
-      fail("date", 8, "month " + std::to_string(record.month) + " is outside 1 to 12");
+      fail("date", kCardMonth.first, fmt::format("month {} is outside 1 to 12", record.month));
     } else if (record.day < 1 || record.day > calendar.DaysInMonth(record.month)) {
-      fail("date", 10,
-           "day " + std::to_string(record.day) + " is outside 1 to " +
-               std::to_string(calendar.DaysInMonth(record.month)) + " for month " + std::to_string(record.month));
+      fail("date", kCardDay.first,
+           fmt::format("day {} is outside 1 to {} for month {}", record.day, calendar.DaysInMonth(record.month),
+                       record.month));
     } else if (record.hour < 0 || record.hour > 23) {
-      fail("date", 12, "hour " + std::to_string(record.hour) + " is outside 00 to 23");
+      fail("date", kCardHour.first, fmt::format("hour {} is outside 00 to 23", record.hour));
     }
   }
   card.card_image = card.fault.empty();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -41,17 +40,9 @@ constexpr bool kCounted[kHourFieldCount] = {true, true, true, true, false, true}
 // fills from the total cover (or the ceiling) is blank in its ledger.
 constexpr bool kCountedByLedger[kHourFieldCount] = {true, true, true, true, true, false};
 
-std::string TwoDigits(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
-}
+std::string TwoDigits(int value) { return fmt::format("{:02}", value); }
 
-std::string Percent(double fraction) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.1f", fraction * 100.0);
-  return text;
-}
+std::string Percent(double fraction) { return fmt::format("{:.1f}", fraction * 100.0); }
 
 const char* QuarterName(int quarter) {
   constexpr const char* kNames[] = {"January-March", "April-June", "July-September", "October-December"};
@@ -69,9 +60,7 @@ std::string JsonString(std::string_view text) {
       case '\t': quoted += "\\t"; break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
-          char code[8];
-          std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          quoted += code;
+          quoted += fmt::format("\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
         } else {
           quoted += c;
         }
@@ -87,99 +76,118 @@ int FourDigitYear(int two_digit_year) {
   return year >= 50 ? 1900 + year : 2000 + year;
 }
 
-CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text, std::string_view mixing_name,
-                       std::string_view mixing_text, const CheckOptions& options, const NamedText* origins) {
-  CheckResult result;
-  result.cards_file = std::string(cards_name);
-  result.mixing_file = std::string(mixing_name);
-  result.min_complete = options.min_complete;
-  Reporter reporter(result.diagnostics, options.max_messages_per_kind);
-  const std::string& cards = result.cards_file;
+namespace {
 
-  // The card lines, each on its own.
-  const std::vector<CardLine> lines = detail::ReadCardLines(cards_text, cards, reporter);
-  result.card_lines = lines.size();
-  bool have_card_year = false;
-  for (const CardLine& line : lines) {
-    if (line.card_image) {
-      result.station = line.record.station;
-      result.two_digit_year = line.record.year;
-      have_card_year = true;
-      break;
-    }
-  }
+// The surface station and the year of the card file's first card image.
+bool FindCardYear(const std::vector<CardLine>& lines, CheckResult& result, Reporter& reporter) {
+  const auto first = std::find_if(lines.begin(), lines.end(), [](const CardLine& line) { return line.card_image; });
   result.lines_not_cards = static_cast<std::size_t>(
       std::count_if(lines.begin(), lines.end(), [](const CardLine& line) { return !line.card_image; }));
+  if (first != lines.end()) {
+    result.station = first->record.station;
+    result.two_digit_year = first->record.year;
+    return true;
+  }
+  const Location where{result.cards_file, 0, 0};
   if (lines.empty()) {
-    reporter.Error("empty card file", Location{cards, 0, 0}, "the card file is empty");
-  } else if (!have_card_year) {
-    reporter.Error("no card images", Location{cards, 0, 0},
+    reporter.Error("empty card file", where, "the card file is empty");
+  } else {
+    reporter.Error("no card images", where,
                    "no line of the file is a card image; is it the card file (79-column CD144 lines)?");
   }
+  return false;
+}
 
-  // The mixing-height file, which also gives hourprep its year.
-  Calendar calendar;
-  detail::CheckMixingFile(detail::SplitLines(mixing_text), result.mixing_file, result.two_digit_year,
-                          result.mixing, calendar, result.completeness, reporter);
-  result.year = calendar.year;
-  result.days_in_year = calendar.days;
-
-  // The two files agree?
-  if (have_card_year && result.mixing.header_readable) {
-    // The mixing heights come from the nearest upper-air station, which is
-    // seldom the surface station: the met file's header keeps both numbers.
-    if (result.station != result.mixing.station) {
-      reporter.Note(Location{result.mixing_file, 1, 1},
-                    fmt::format("upper-air station {} with surface station {} of the card file {}; the met file's "
-                                "header keeps both numbers",
-                                result.mixing.station, result.station, cards));
-    }
-    if (result.two_digit_year != result.mixing.year) {
-      const bool card_leap = common::IsLeapYear(result.two_digit_year);
-      const bool mixing_leap = common::IsLeapYear(result.mixing.year);
-      std::string what = "year " + TwoDigits(result.mixing.year) + " where the card file " + cards +
-                         " has year " + TwoDigits(result.two_digit_year);
-      if (card_leap != mixing_leap) {
-        what += fmt::format(": hourprep takes {} days from the mixing-height year, the card year has {}",
-                            common::DaysInYear(result.mixing.year), common::DaysInYear(result.two_digit_year));
-      }
-      reporter.Error("agreement", Location{result.mixing_file, 1, 6},
-                     what + "; give both files of the same year");
-    }
+// The card file and the mixing-height file: the same year; the stations
+// may differ (the mixing heights are of the upper-air station).
+void CheckAgreement(const CheckResult& result, Reporter& reporter) {
+  // The mixing heights come from the nearest upper-air station, which is
+  // seldom the surface station: the met file's header keeps both numbers.
+  if (result.station != result.mixing.station) {
+    reporter.Note(Location{result.mixing_file, 1, 1},
+                  fmt::format("upper-air station {} with surface station {} of the card file {}; the met file's "
+                              "header keeps both numbers",
+                              result.mixing.station, result.station, result.cards_file));
   }
-
-  // The origins of the card lines, from the hour ledger of metprep cards.
-  detail::OriginsLedger origins_ledger;
-  bool by_ledger = false;
-  if (origins != nullptr) {
-    result.origins_file = std::string(origins->name);
-    if (detail::ReadOriginsLedger(origins->name, origins->text, calendar, origins_ledger, reporter)) {
-      if (origins_ledger.lines.size() == lines.size()) {
-        by_ledger = true;
-      } else {
-        reporter.Error("origins ledger", Location{result.origins_file, 0, 0},
-                       fmt::format("the ledger has {} card lines where the card file {} has {}; give the ledger "
-                                   "that metprep cards wrote with this card file",
-                                   origins_ledger.lines.size(), cards, lines.size()));
-      }
-    }
+  if (result.two_digit_year == result.mixing.year) return;
+  std::string leap;
+  if (common::IsLeapYear(result.two_digit_year) != common::IsLeapYear(result.mixing.year)) {
+    leap = fmt::format(": hourprep takes {} days from the mixing-height year, the card year has {}",
+                       common::DaysInYear(result.mixing.year), common::DaysInYear(result.two_digit_year));
   }
-  const bool* counted = by_ledger ? kCountedByLedger : kCounted;
+  reporter.Error("agreement", Location{result.mixing_file, 1, 6},
+                 fmt::format("year {:02} where the card file {} has year {:02}{}; give both files of the same year",
+                             result.mixing.year, result.cards_file, result.two_digit_year, leap));
+}
 
-  // Each card line in its row of the ledger.
-  const std::size_t rows = static_cast<std::size_t>(calendar.days) * 24 + 1;
-  result.lines_needed = rows;
-  // The card line of each row, 0 while it has none.
-  std::vector<std::uint32_t> line_of_row(rows, 0);
-  if (options.keep_ledger) result.ledger.assign(rows, LedgerRow{});
+// The hour ledger of metprep cards, when given and of this card file.
+bool ReadOrigins(const NamedText& origins, std::size_t card_lines, const Calendar& calendar, CheckResult& result,
+                 detail::OriginsLedger& ledger, Reporter& reporter) {
+  result.origins_file = std::string(origins.name);
+  if (!detail::ReadOriginsLedger(origins.name, origins.text, calendar, ledger, reporter)) return false;
+  if (ledger.lines.size() == card_lines) return true;
+  reporter.Error("origins ledger", Location{result.origins_file, 0, 0},
+                 fmt::format("the ledger has {} card lines where the card file {} has {}; give the ledger that "
+                             "metprep cards wrote with this card file",
+                             ledger.lines.size(), result.cards_file, card_lines));
+  return false;
+}
+
+// The origins of a card line placed in `row`: the ledger's, where the card
+// holds a value in its range; a ledger row of another hour or value is an
+// error.
+std::array<Origin, kHourFieldCount> OriginsFromLedger(const detail::LedgerLine& entry, const CardLine& line,
+                                                      std::size_t row, const Calendar& calendar,
+                                                      const CheckResult& result, Reporter& reporter) {
+  const Location where{result.origins_file, entry.ledger_line, 0};
+  std::size_t differs = 0;
+  if (entry.row != row) {
+    reporter.Error("origins ledger of another card file", where,
+                   fmt::format("card line {} is the hour {} {:02} here, the card file {} has it at {} {:02}; give "
+                               "the ledger that metprep cards wrote with this card file",
+                               line.line, DateOfRow(calendar, entry.row), entry.row % 24, result.cards_file,
+                               DateOfRow(calendar, row), row % 24));
+  } else if (!detail::SameCardValues(entry, line, differs)) {
+    reporter.Error("origins ledger of another card file", where,
+                   fmt::format("{} '{}' here, '{}' on line {} of the card file {}; give the ledger that metprep "
+                               "cards wrote with this card file",
+                               metcore::kHourFields[differs], entry.values[differs], line.values[differs].view(),
+                               line.line, result.cards_file));
+  }
+  std::array<Origin, kHourFieldCount> origins = line.origins;
+  for (std::size_t f = 0; f < kHourFieldCount; ++f) {
+    if (origins[f] != Origin::kBlank && origins[f] != Origin::kRange) origins[f] = entry.origins[f];
+  }
+  return origins;
+}
+
+// The card lines in the rows of the year, by quarter and, per field, by
+// origin.
+struct Placement {
+  std::size_t rows = 0;
   // The first row of each calendar quarter (hour 01 of its first day; hour
   // 00 closes the day before), and the end of the last.
-  std::size_t quarter_start[5] = {0, 0, 0, 0, rows};
-  for (int q = 1; q < 4; ++q)
-    quarter_start[q] = static_cast<std::size_t>(calendar.DayOfYear(3 * q + 1, 1) - 1) * 24 + 1;
-  // Rows by quarter and, per field, by origin.
+  std::size_t quarter_start[5] = {};
   std::size_t placed[4] = {};
   std::array<std::array<std::array<std::size_t, kOrigins>, kHourFieldCount>, 4> counts{};
+};
+
+// Each card line in its row: errors for lines outside the year, twice or
+// out of order; the ledger's rows when kept. Without the card file's year
+// (`have_card_year` false) no line has a row.
+Placement PlaceCardLines(const std::vector<CardLine>& lines, bool have_card_year, const Calendar& calendar,
+                         const detail::OriginsLedger* ledger, bool keep_ledger, CheckResult& result,
+                         Reporter& reporter) {
+  const std::string& cards = result.cards_file;
+  Placement placement;
+  const std::size_t rows = static_cast<std::size_t>(calendar.days) * 24 + 1;
+  placement.rows = rows;
+  placement.quarter_start[4] = rows;
+  for (int q = 1; q < 4; ++q)
+    placement.quarter_start[q] = static_cast<std::size_t>(calendar.DayOfYear(3 * q + 1, 1) - 1) * 24 + 1;
+  // The card line of each row, 0 while it has none.
+  std::vector<std::uint32_t> line_of_row(rows, 0);
+  if (keep_ledger) result.ledger.assign(rows, LedgerRow{});
   std::size_t last_row = 0;
   bool any_row = false;
   const int next_year = (result.two_digit_year + 1) % 100;
@@ -195,8 +203,7 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
     const hourprep::SurfaceRecord& record = line.record;
     if (line.card_image && record.station != result.station) {
       reporter.Error("lines of another station", Location{cards, line.line, 1},
-                     "station " + std::to_string(record.station) + " where the first line has " +
-                         std::to_string(result.station));
+                     fmt::format("station {} where the first line has {}", record.station, result.station));
     }
     std::size_t row = rows;
     if (record.year == result.two_digit_year) {
@@ -210,125 +217,149 @@ CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text,
     if (row >= rows) {
       if (line.card_image)
         reporter.Error("lines outside the year", Location{cards, line.line, 6},
-                       "its date " + TwoDigits(record.year) + "-" + TwoDigits(record.month) + "-" +
-                           TwoDigits(record.day) + " hour " + TwoDigits(record.hour) + " is not an hour of " +
-                           std::to_string(calendar.year) + " (nor hour 00 of 1 January after it)");
+                       fmt::format("its date {:02}-{:02}-{:02} hour {:02} is not an hour of {} (nor hour 00 of "
+                                   "1 January after it)",
+                                   record.year, record.month, record.day, record.hour, calendar.year));
       continue;
     }
     if (line_of_row[row] != 0) {
       if (line.card_image)
         reporter.Error("duplicated hours", Location{cards, line.line, 8},
-                       "the same date and hour (" + DateOfRow(calendar, row) + " " + TwoDigits(record.hour) +
-                           ") as line " + std::to_string(line_of_row[row]) +
-                           "; hourprep takes the lines in turn, so every later hour of the day would be off by one");
+                       fmt::format("the same date and hour ({} {:02}) as line {}; hourprep takes the lines in turn, "
+                                   "so every later hour of the day would be off by one",
+                                   DateOfRow(calendar, row), record.hour, line_of_row[row]));
       continue;
     }
     if (any_row && row < last_row && line.card_image) {
       reporter.Error("lines out of order", Location{cards, line.line, 8},
-                     DateOfRow(calendar, row) + " " + TwoDigits(record.hour) + " comes after " +
-                         DateOfRow(calendar, last_row) + " " + TwoDigits(static_cast<int>(last_row % 24)) +
-                         " (line " + std::to_string(line_of_row[last_row]) +
-                         "); hourprep needs the hours in order");
+                     fmt::format("{} {:02} comes after {} {:02} (line {}); hourprep needs the hours in order",
+                                 DateOfRow(calendar, row), record.hour, DateOfRow(calendar, last_row),
+                                 last_row % 24, line_of_row[last_row]));
     }
     any_row = true;
     last_row = std::max(last_row, row);
     line_of_row[row] = static_cast<std::uint32_t>(line.line);
-    std::array<Origin, kHourFieldCount> line_origins = line.origins;
-    if (by_ledger) {
-      // The ledger's origins, where the card holds a value in its range.
-      const detail::LedgerLine& entry = origins_ledger.lines[line.line - 1];
-      std::size_t differs = 0;
-      if (entry.row != row) {
-        reporter.Error("origins ledger of another card file", Location{result.origins_file, entry.ledger_line, 0},
-                       fmt::format("card line {} is the hour {} {} here, the card file {} has it at {} {}; give the "
-                                   "ledger that metprep cards wrote with this card file",
-                                   line.line, DateOfRow(calendar, entry.row), TwoDigits(static_cast<int>(entry.row % 24)),
-                                   cards, DateOfRow(calendar, row), TwoDigits(static_cast<int>(row % 24))));
-      } else if (!detail::SameCardValues(entry, line, differs)) {
-        reporter.Error("origins ledger of another card file", Location{result.origins_file, entry.ledger_line, 0},
-                       fmt::format("{} '{}' here, '{}' on line {} of the card file {}; give the ledger that metprep "
-                                   "cards wrote with this card file",
-                                   metcore::kHourFields[differs], entry.values[differs], line.values[differs].view(),
-                                   line.line, cards));
-      }
-      for (std::size_t f = 0; f < kHourFieldCount; ++f) {
-        if (line_origins[f] != Origin::kBlank && line_origins[f] != Origin::kRange) line_origins[f] = entry.origins[f];
-      }
-    }
-    if (options.keep_ledger) {
+    const std::array<Origin, kHourFieldCount> origins =
+        ledger != nullptr
+            ? OriginsFromLedger(ledger->lines[line.line - 1], line, row, calendar, result, reporter)
+            : line.origins;
+    if (keep_ledger) {
       LedgerRow& slot = result.ledger[row];
       slot.card_line = line.line;
       slot.fault = line.fault;
       slot.values = line.values;
-      slot.origins = line_origins;
+      slot.origins = origins;
     }
-    const std::size_t quarter =
-        (row >= quarter_start[1] ? 1 : 0) + (row >= quarter_start[2] ? 1 : 0) + (row >= quarter_start[3] ? 1 : 0);
-    ++placed[quarter];
-    for (std::size_t f = 0; f < kHourFieldCount; ++f) ++counts[quarter][f][static_cast<std::size_t>(line_origins[f])];
+    const std::size_t* start = placement.quarter_start;
+    const std::size_t quarter = (row >= start[1] ? 1 : 0) + (row >= start[2] ? 1 : 0) + (row >= start[3] ? 1 : 0);
+    ++placement.placed[quarter];
+    for (std::size_t f = 0; f < kHourFieldCount; ++f)
+      ++placement.counts[quarter][f][static_cast<std::size_t>(origins[f])];
   }
+  return placement;
+}
 
-  // What hourprep does with the lines in their order.
+// What hourprep does at the end of the card file, said as a note or a
+// warning.
+void ReportFileEnd(const HourprepWalk& walk, std::size_t line_count, const Calendar& calendar,
+                   const std::string& cards, Reporter& reporter) {
+  if (walk.closing_line_absent && !walk.stops) {
+    reporter.Note(Location{cards, line_count, 0},
+                  fmt::format("the closing hour 00 of the next year ({:04}-01-01 00) is absent; hourprep computes "
+                              "the last hour 24 of {} from this line",
+                              calendar.year + 1, calendar.Date(calendar.days)));
+  }
+  if (walk.lines_unread > 0) {
+    const bool one = walk.lines_unread == 1;
+    reporter.Warning("lines hourprep does not read", Location{cards, line_count - walk.lines_unread + 1, 0},
+                     fmt::format("{} {} after the one that closes the year; hourprep does not read {}",
+                                 walk.lines_unread, one ? "line" : "lines", one ? "it" : "them"));
+  }
+}
+
+// The counts per field and quarter (a row without a line absent in every
+// field), and an error per field with quarters under the rule.
+void CountCompleteness(const Placement& placement, const bool* counted, double min_complete, CheckResult& result,
+                       Reporter& reporter) {
+  for (int q = 0; q < 4; ++q) {
+    const std::size_t absent = placement.quarter_start[q + 1] - placement.quarter_start[q] - placement.placed[q];
+    result.lines_present += placement.placed[q];
+    for (std::size_t f = 0; f < kHourFieldCount; ++f) {
+      for (std::size_t o = 0; o < kOrigins; ++o) {
+        const std::size_t count =
+            placement.counts[q][f][o] + (o == static_cast<std::size_t>(Origin::kAbsent) ? absent : 0);
+        result.origin_counts[f][o] += count;
+        if (counted[f]) result.completeness.Count(kCompletenessField[f], q, static_cast<Origin>(o), count);
+      }
+    }
+  }
+  result.complete = result.completeness.Complete(min_complete);
+  if (result.complete) return;
+  for (std::size_t f = 0; f < metcore::kFieldCount; ++f) {
+    const auto field = static_cast<Field>(f);
+    if (!result.completeness.Has(field)) continue;
+    std::string quarters;
+    for (int q = 0; q < 4; ++q) {
+      const double fraction = result.completeness.Fraction(field, q);
+      if (fraction >= min_complete) continue;
+      quarters += fmt::format("{}{} % of quarter {} ({})", quarters.empty() ? "" : ", ", Percent(fraction), q + 1,
+                              QuarterName(q));
+    }
+    if (quarters.empty()) continue;
+    const bool mixing = field == Field::kMixingHeight;
+    reporter.Error("incomplete quarters", Location{mixing ? result.mixing_file : result.cards_file, 0, 0},
+                   fmt::format("the year is incomplete: {} is {}{}; the rule needs {} % of each quarter's {}",
+                               metcore::FieldName(field),
+                               mixing ? "given for too few days: " : "observed for too few hours: ", quarters,
+                               Percent(min_complete), mixing ? "days" : "hours"),
+                   ExitCode::kIncomplete);
+  }
+}
+
+}  // namespace
+
+CheckResult CheckTexts(std::string_view cards_name, std::string_view cards_text, std::string_view mixing_name,
+                       std::string_view mixing_text, const CheckOptions& options, const NamedText* origins) {
+  CheckResult result;
+  result.cards_file = std::string(cards_name);
+  result.mixing_file = std::string(mixing_name);
+  result.min_complete = options.min_complete;
+  Reporter reporter(result.diagnostics, options.max_messages_per_kind);
+
+  // The card lines, each on its own.
+  const std::vector<CardLine> lines = detail::ReadCardLines(cards_text, result.cards_file, reporter);
+  result.card_lines = lines.size();
+  const bool have_card_year = FindCardYear(lines, result, reporter);
+
+  // The mixing-height file, which also gives hourprep its year.
+  Calendar calendar;
+  detail::CheckMixingFile(detail::SplitLines(mixing_text), result.mixing_file, result.two_digit_year,
+                          result.mixing, calendar, result.completeness, reporter);
+  result.year = calendar.year;
+  result.days_in_year = calendar.days;
+  if (have_card_year && result.mixing.header_readable) CheckAgreement(result, reporter);
+
+  // The origins of the card lines, from the hour ledger of metprep cards.
+  detail::OriginsLedger ledger;
+  const bool by_ledger =
+      origins != nullptr && ReadOrigins(*origins, lines.size(), calendar, result, ledger, reporter);
+
+  // Each card line in its row of the year.
+  const Placement placement = PlaceCardLines(lines, have_card_year, calendar, by_ledger ? &ledger : nullptr,
+                                             options.keep_ledger, result, reporter);
+  result.lines_needed = placement.rows;
+
+  // What hourprep does with the two files.
   if (!lines.empty()) {
     auto run = std::make_shared<HourprepRun>();
     result.walk = detail::ObserveHourprep(NamedText{cards_name, cards_text}, NamedText{mixing_name, mixing_text},
                                           lines, calendar, reporter, options.observer, options.keep_hourprep_run,
                                           *run);
     if (options.keep_hourprep_run) result.hourprep = std::move(run);
-    if (result.walk.closing_line_absent && !result.walk.stops) {
-      char hour[40];
-      std::snprintf(hour, sizeof hour, "%04d-01-01 00", calendar.year + 1);
-      reporter.Note(Location{cards, lines.size(), 0},
-                    std::string("the closing hour 00 of the next year (") + hour +
-                        ") is absent; hourprep computes the last hour 24 of " + calendar.Date(calendar.days) +
-                        " from this line");
-    }
-    if (result.walk.lines_unread > 0) {
-      reporter.Warning("lines hourprep does not read", Location{cards, lines.size() - result.walk.lines_unread + 1, 0},
-                       std::to_string(result.walk.lines_unread) +
-                           (result.walk.lines_unread == 1 ? " line" : " lines") +
-                           " after the one that closes the year; hourprep does not read " +
-                           (result.walk.lines_unread == 1 ? "it" : "them"));
-    }
+    ReportFileEnd(result.walk, lines.size(), calendar, result.cards_file, reporter);
   }
 
-  // Counts, and the completeness rule.
-  for (int q = 0; q < 4; ++q) {
-    // The rows without a line are absent in every field.
-    const std::size_t absent = quarter_start[q + 1] - quarter_start[q] - placed[q];
-    result.lines_present += placed[q];
-    for (std::size_t f = 0; f < kHourFieldCount; ++f) {
-      counts[q][f][static_cast<std::size_t>(Origin::kAbsent)] += absent;
-      for (std::size_t o = 0; o < kOrigins; ++o) {
-        const std::size_t count = counts[q][f][o];
-        result.origin_counts[f][o] += count;
-        if (!counted[f]) continue;
-        result.completeness.Count(kCompletenessField[f], q, static_cast<Origin>(o), count);
-      }
-    }
-  }
-  result.complete = result.completeness.Complete(options.min_complete);
-  if (!result.complete) {
-    for (std::size_t f = 0; f < metcore::kFieldCount; ++f) {
-      const auto field = static_cast<Field>(f);
-      if (!result.completeness.Has(field)) continue;
-      std::string quarters;
-      for (int q = 0; q < 4; ++q) {
-        const double fraction = result.completeness.Fraction(field, q);
-        if (fraction >= options.min_complete) continue;
-        quarters += std::string(quarters.empty() ? "" : ", ") + Percent(fraction) + " % of quarter " +
-                    std::to_string(q + 1) + " (" + QuarterName(q) + ")";
-      }
-      if (quarters.empty()) continue;
-      const bool mixing = field == Field::kMixingHeight;
-      reporter.Error("incomplete quarters", Location{mixing ? result.mixing_file : cards, 0, 0},
-                     "the year is incomplete: " + std::string(metcore::FieldName(field)) + " is " +
-                         (mixing ? "given for too few days: " : "observed for too few hours: ") + quarters +
-                         "; the rule needs " + Percent(options.min_complete) + " % of each quarter's " +
-                         (mixing ? "days" : "hours"),
-                     ExitCode::kIncomplete);
-    }
-  }
+  CountCompleteness(placement, by_ledger ? kCountedByLedger : kCounted, options.min_complete, result, reporter);
   result.code = reporter.code();
   result.errors = reporter.errors();
   result.warnings = reporter.warnings();
@@ -406,11 +437,8 @@ void WriteSummary(const CheckResult& result, std::ostream& out) {
   const MixingSummary& mixing = result.mixing;
   out << "mixing-height file " << result.mixing_file << ": ";
   if (mixing.header_readable) {
-    char position[96];
-    std::snprintf(position, sizeof position, "station %d, year %02d, latitude %.1f, longitude %.1f, zone %.0f",
-                  mixing.station, mixing.year, static_cast<double>(mixing.latitude),
-                  static_cast<double>(mixing.longitude), static_cast<double>(mixing.zone));
-    out << position;
+    out << fmt::format("station {}, year {:02}, latitude {:.1f}, longitude {:.1f}, zone {:.0f}", mixing.station,
+                       mixing.year, mixing.latitude, mixing.longitude, mixing.zone);
   } else {
     out << "header not readable";
   }
@@ -432,26 +460,19 @@ void WriteSummary(const CheckResult& result, std::ostream& out) {
   }
   out << "values per field (observed / blank / out of range / absent):\n";
   for (std::size_t f = 0; f < kHourFieldCount; ++f) {
-    char row[128];
-    std::snprintf(row, sizeof row, "  %-15s %6zu %6zu %6zu %6zu\n", std::string(metcore::kHourFields[f]).c_str(),
-                  result.Count(static_cast<HourField>(f), Origin::kObserved),
-                  result.Count(static_cast<HourField>(f), Origin::kBlank),
-                  result.Count(static_cast<HourField>(f), Origin::kRange),
-                  result.Count(static_cast<HourField>(f), Origin::kAbsent));
-    out << row;
+    const auto field = static_cast<HourField>(f);
+    out << fmt::format("  {:<15} {:>6} {:>6} {:>6} {:>6}\n", metcore::kHourFields[f], result.Count(field, Origin::kObserved),
+                       result.Count(field, Origin::kBlank), result.Count(field, Origin::kRange),
+                       result.Count(field, Origin::kAbsent));
   }
   out << "completeness per quarter (needs " << Percent(result.min_complete) << " %):\n";
   out << "  field              Q1      Q2      Q3      Q4\n";
   for (std::size_t f = 0; f < metcore::kFieldCount; ++f) {
     const auto field = static_cast<Field>(f);
     if (!result.completeness.Has(field)) continue;
-    char row[128];
-    std::snprintf(row, sizeof row, "  %-15s %6s%% %6s%% %6s%% %6s%%\n", std::string(metcore::FieldName(field)).c_str(),
-                  Percent(result.completeness.Fraction(field, 0)).c_str(),
-                  Percent(result.completeness.Fraction(field, 1)).c_str(),
-                  Percent(result.completeness.Fraction(field, 2)).c_str(),
-                  Percent(result.completeness.Fraction(field, 3)).c_str());
-    out << row;
+    out << fmt::format("  {:<15} {:>6}% {:>6}% {:>6}% {:>6}%\n", metcore::FieldName(field),
+                       Percent(result.completeness.Fraction(field, 0)), Percent(result.completeness.Fraction(field, 1)),
+                       Percent(result.completeness.Fraction(field, 2)), Percent(result.completeness.Fraction(field, 3)));
   }
   out << "verdict: " << result.verdict << " (exit " << static_cast<int>(result.code) << "), " << result.errors
       << " errors, " << result.warnings << " warnings\n";
@@ -467,10 +488,8 @@ void WriteJson(const CheckResult& result, std::ostream& out) {
   out << "  \"cards\": {\"file\": " << JsonString(result.cards_file) << ", \"lines\": " << result.card_lines
       << ", \"not_card_images\": " << result.lines_not_cards << ", \"station\": " << result.station
       << ", \"year\": " << result.two_digit_year << "},\n";
-  char position[160];
-  std::snprintf(position, sizeof position, "\"latitude\": %.1f, \"longitude\": %.1f, \"zone\": %.0f",
-                static_cast<double>(mixing.latitude), static_cast<double>(mixing.longitude),
-                static_cast<double>(mixing.zone));
+  const std::string position = fmt::format("\"latitude\": {:.1f}, \"longitude\": {:.1f}, \"zone\": {:.0f}",
+                                           mixing.latitude, mixing.longitude, mixing.zone);
   out << "  \"mixing\": {\"file\": " << JsonString(result.mixing_file)
       << ", \"header_readable\": " << (mixing.header_readable ? "true" : "false") << ", \"station\": " << mixing.station
       << ", \"year\": " << mixing.year << ", " << position << ", \"daily_lines\": " << mixing.daily_lines
@@ -507,9 +526,7 @@ void WriteJson(const CheckResult& result, std::ostream& out) {
     if (!result.completeness.Has(field)) continue;
     out << (first_field ? "\n" : ",\n") << "    " << JsonString(metcore::FieldName(field)) << ": [";
     for (int q = 0; q < 4; ++q) {
-      char value[32];
-      std::snprintf(value, sizeof value, "%.4f", result.completeness.Fraction(field, q));
-      out << (q == 0 ? "" : ", ") << value;
+      out << (q == 0 ? "" : ", ") << fmt::format("{:.4f}", result.completeness.Fraction(field, q));
     }
     out << "]";
     first_field = false;

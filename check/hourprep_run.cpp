@@ -67,8 +67,19 @@ std::string FatalCheckLine(const std::string& screen) {
   return first == std::string::npos ? std::string() : found.substr(first);
 }
 
-// The first line of a run-time error report.
-std::string FirstLine(const std::string& report) { return report.substr(0, report.find('\n')); }
+// A run-time error report in one line: its lines, blanks trimmed, side by
+// side.
+std::string OneLine(const std::string& report) {
+  std::istringstream text(report);
+  std::string joined;
+  for (std::string line; std::getline(text, line);) {
+    const std::string_view trimmed = metcore::Trim(line);
+    if (trimmed.empty()) continue;
+    if (!joined.empty()) joined += ' ';
+    joined += trimmed;
+  }
+  return joined;
+}
 
 }  // namespace
 
@@ -187,7 +198,7 @@ HourprepWalk ObserveHourprep(const NamedText& cards, const NamedText& mixing, co
                                  "1 January to start and stops with an end-of-file error",
                                  lines.size()));
     } else {
-      stop(0, FirstLine(run.report));
+      stop(0, OneLine(run.report));
     }
   } else if (state.end_of_surface_file && !year_done) {
     // The file ended inside the year: hourprep ends the year there.

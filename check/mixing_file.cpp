@@ -376,7 +376,8 @@ void ReportMissingDays(const DailySlots& slots, std::size_t line_count, const Ca
     const std::size_t count = end - slot + 1;
     const std::size_t at = end + 1 < needed ? slots.line_of[end + 1] : line_count;
     const std::string span =
-        count == 1 ? slots.Name(calendar, slot) : slots.Name(calendar, slot) + " to " + slots.Name(calendar, end);
+        count == 1 ? slots.Name(calendar, slot)
+                   : fmt::format("{} to {}", slots.Name(calendar, slot), slots.Name(calendar, end));
     if (slot == needed - 1) {
       reporter.Warning("mixing-height days missing", Location{file, at, 0},
                        "no line for the day after the year; hourprep keeps the last day's heights for the last "

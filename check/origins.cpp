@@ -64,7 +64,7 @@ bool ReadOriginsLedger(std::string_view name, std::string_view text, const Calen
   bool has_columns = date < fields.size() && hour < fields.size() && card_line < fields.size();
   for (std::size_t f = 0; f < kHourFieldCount; ++f) {
     value_column[f] = column_of(metcore::kHourFields[f]);
-    origin_column[f] = column_of(std::string(metcore::kHourFields[f]) + "_origin");
+    origin_column[f] = column_of(fmt::format("{}_origin", metcore::kHourFields[f]));
     has_columns = has_columns && value_column[f] < fields.size() && origin_column[f] < fields.size();
   }
   if (!has_columns) {
@@ -90,7 +90,7 @@ bool ReadOriginsLedger(std::string_view name, std::string_view text, const Calen
       return fail(number, fmt::format("a row dated {} {} where the card file's year {} has {}; give the ledger "
                                       "of this card file's station-year",
                                       fields[date], fields[hour], calendar.year,
-                                      row < rows ? "the row " + DateOfRow(calendar, row) + " " + expected_hour
+                                      row < rows ? fmt::format("the row {} {}", DateOfRow(calendar, row), expected_hour)
                                                  : std::string("no more rows")));
     }
     if (!fields[card_line].empty()) {

@@ -280,6 +280,21 @@ TEST_F(SampleYear, CardLinesThatAreNotCardImagesOrAreOutOfRange) {
   }
 }
 
+// A height hourprep cannot convert stops hourprep itself where it reads it:
+// the check says so from hourprep's own run, with the days written before.
+TEST_F(SampleYear, AMixingHeightHourprepCannotConvertStopsItThere) {
+  std::vector<std::string> mixing = Lines(*mixing_);
+  mixing[99].replace(12, 5, "  3x6");  // the morning height of 7 April
+  const check::CheckResult result = Check(*cards_, Join(mixing));
+  EXPECT_EQ(result.code, ExitCode::kDataError);
+  EXPECT_TRUE(result.walk.stops);
+  EXPECT_GT(result.walk.days_written, 90);
+  EXPECT_LT(result.walk.days_written, 100);
+  EXPECT_NE(Messages(result).find("heights.mh: error: hourprep stops reading this file: run-time error F6103"),
+            std::string::npos)
+      << Messages(result);
+}
+
 // The mixing heights come from an upper-air station, seldom the surface
 // station itself: a note naming both, not an error.
 TEST_F(SampleYear, AMixingHeightFileOfTheUpperAirStationIsANote) {
