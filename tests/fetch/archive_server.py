@@ -17,6 +17,7 @@ archives' layout, with faults injected by the first part of the path.
      hang      30 % sent, then nothing for 120 s (the client is killed)
      damaged   status 200, the right length, its second half zeros
      redirect  302 to /PATH
+     slow      the file in ten parts a tenth of a second apart
 
 Every request is logged to --log as "METHOD URL RANGE STATUS", one a line.
 """
@@ -94,6 +95,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             start = int(wanted[6:-1])
             if start >= len(body):
                 return self.reply(416, b"", headers=[("Content-Range", "bytes */%d" % len(body))])
+        if fault == "slow":
+            self.log(200)
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            for part in range(10):
+                self.wfile.write(body[len(body) * part // 10:len(body) * (part + 1) // 10])
+                self.wfile.flush()
+                time.sleep(0.1)
+            return
         if fault in ("cut", "stall", "hang"):
             self.log(206 if start else 200)
             self.send_response(206 if start else 200)

@@ -151,6 +151,22 @@ TEST(DownloaderTest, PathsThatWouldLeaveTheCacheAreRefused) {
   EXPECT_EQ(fetch::UtcYears(1983, -9), (std::vector<int>{1982, 1983}));
 }
 
+// Two runs asking for the same file at once: the second waits for the
+// first's download and takes its file instead of fetching it again.
+TEST(DownloaderTest, TwoRunsAtOnceFetchAFileOnce) {
+  ArchiveServer server;
+  test_support::TempDir dir;
+  const std::string cache = dir.File("cache");
+  const std::vector<std::string> arguments = {"fetch", "--station", "725300-94846", "--year", "1983", "--zone", "0",
+                                              "--cache", cache, "--quiet", "--base-url", server.Url("slow")};
+  test_support::Child first(METPREP_BIN, arguments, dir.path());
+  test_support::Child second(METPREP_BIN, arguments, dir.path());
+  EXPECT_EQ(first.Wait().exit_code, 0);
+  EXPECT_EQ(second.Wait().exit_code, 0);
+  EXPECT_EQ(Count(server.Log(), kIsdPath), 1u) << server.Log();
+  EXPECT_EQ(test_support::ReadFile(cache + "/" + kIsdPath), test_support::ReadFile(kArchive + "/" + kIsdPath));
+}
+
 // A download killed half-way leaves only its .part, which the next run
 // resumes with a Range request.
 TEST(DownloaderTest, AKilledDownloadLeavesAPartThatIsResumed) {
