@@ -57,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   outputs::StarText(table, met);
   outputs::StarCsv(table);
   outputs::RoseSvg(counts, true, "fuzz");
-  outputs::ReportHtml({met, nullptr, {}});
+  outputs::ReportHtml({.met = met});
   return 0;
 }
