@@ -69,3 +69,5 @@ bench:
 	done
 	@echo "== the programs against the floor (cat of their files), and instructions per record"
 	@bash tools/bench_programs.sh $(BENCH_BUILD)
+	@echo "== a batch from ISD .gz files and a period-of-record zip, on all cores and on one"
+	@bash bench/raw_batch.sh $(BENCH_BUILD)

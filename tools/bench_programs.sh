@@ -68,6 +68,11 @@ cards() { echo "$bin/metprep" cards "$isd" --year 1983 -o "$work/ohare.crd" "$@"
 # shellcheck disable=SC2046
 "$bin/paired_runs" --against "${CARDS_RUNS:-51}" "cards .gz" -- $(cards) -- zcat "$isd"
 
+# metprep's start against hourprep's: --version of each (VERSION_RUNS paired
+# runs, default 201).
+"$bin/paired_runs" --against "${VERSION_RUNS:-201}" "metprep --version" -- "$bin/metprep" --version \
+  -- "$bin/hourprep" --version
+
 if ! command -v valgrind > /dev/null; then
   echo "(no valgrind: no instruction counts)"
   exit 0
