@@ -80,6 +80,12 @@ void AddDurable(CLI::App& command, bool& durable) {
 std::span<const Command> Commands() { return kCommands; }
 
 int Main(const std::vector<std::string>& arguments, Streams streams) {
+  // A bare --version needs no parser: making one, and the exception that
+  // CLI11 ends its version flag with, were most of that run.
+  if (arguments == std::vector<std::string>{"--version"}) {
+    streams.out << "metprep " << common::ProjectVersion() << '\n';
+    return 0;
+  }
   CLI::App app("metprep: from downloadable weather archives to the hourly met file.", "metprep");
   app.footer(std::string(kFooter));
   app.require_subcommand(1);
@@ -88,14 +94,13 @@ int Main(const std::vector<std::string>& arguments, Streams streams) {
   // Only the subcommand named (the first argument that is not an option)
   // is made, with its options: making every subcommand was most of the
   // start of a run. All are made, without their options, for the table of
-  // metprep --help and the error of a name that is none of them; none for
-  // a bare --version.
+  // metprep --help and the error of a name that is none of them.
   const auto word = std::find_if(arguments.begin(), arguments.end(),
                                  [](const std::string& argument) { return !argument.starts_with('-'); });
   const auto named = std::find_if(kCommands.begin(), kCommands.end(),
                                   [&](const Command& command) { return word != arguments.end() && *word == command.name; });
   const auto named_index = static_cast<std::size_t>(named - kCommands.begin());  // the table's size: none
-  const bool table = named == kCommands.end() && arguments != std::vector<std::string>{"--version"};
+  const bool table = named == kCommands.end();
   std::vector<Action> actions(kCommands.size());
   std::vector<CLI::App*> subcommands(kCommands.size(), nullptr);
   for (std::size_t i = 0; i < kCommands.size(); ++i) {

@@ -13,7 +13,7 @@ TEST(MetprepStart, LoadsNoLibraryThatOnlySomeSubcommandsNeed) {
   const auto loaded = RunProcess("/usr/bin/env", {"LD_TRACE_LOADED_OBJECTS=1", METPREP_BIN});
   ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
   ASSERT_NE(loaded.out.find("libc.so"), std::string::npos) << loaded.out;
-  for (const char* library : {"libzip", "libcrypto", "libbz2", "libfmt", "libz.so", "libcurl"
+  for (const char* library : {"libzip", "libcrypto", "libbz2", "libfmt", "libz.so", "libcurl", "libisal"
 #if !defined(__SANITIZE_ADDRESS__)
                               ,
                               "libstdc++"
