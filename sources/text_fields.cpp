@@ -33,10 +33,14 @@ bool AllDigits(std::string_view text) {
 }
 
 std::optional<std::int64_t> ParseDigits(std::string_view text) {
-  // 18 digits always fit in 64 bits.
-  if (!AllDigits(text) || text.size() > 18) return std::nullopt;
+  // 18 digits always fit in 64 bits. One pass: each byte checked as it is
+  // taken.
+  if (text.empty() || text.size() > 18) return std::nullopt;
   std::int64_t value = 0;
-  for (char c : text) value = value * 10 + (c - '0');
+  for (char c : text) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
   return value;
 }
 
