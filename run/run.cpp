@@ -29,6 +29,57 @@ namespace {
 
 using metcore::ExitCode;
 
+// What hourprep's run in the check gave: its end, the met file's bytes and
+// header, the whole days written (up to the one in progress at a normal
+// end) and their categories, and the last day's sun.
+void TakeHourprepRun(check::HourprepRun& run, const HourRecorder& recorder, RunResult& result) {
+  const hourprep::RunState& state = run.state;
+  result.hourprep_exit = run.exit_code;
+  result.hourprep_report = run.report;
+  const bool ended = result.hourprep_exit == 0;
+  result.met_written = result.hourprep_exit != 1 || state.loop_day > 0;
+  if (result.met_written) result.met_bytes = std::move(run.met);
+  result.station = state.held.station;
+  result.year = state.first_year;
+  result.days_written = ended ? std::min(state.loop_day, state.days_in_year) : std::max(state.loop_day - 1, 0);
+  for (int day = 1; day <= result.days_written; ++day) {
+    for (int hour = 1; hour <= 24; ++hour) {
+      const int category = recorder.Category(day, hour);
+      if (category >= 1 && category <= 7) {
+        ++result.categories[static_cast<std::size_t>(category)];
+      } else {
+        ++result.hours_skipped;
+      }
+    }
+  }
+  result.last_sunrise = state.day.sunrise;
+  result.last_sunset = state.day.sunset;
+  result.last_julian_day = static_cast<int>(state.day.julian_day);
+}
+
+// A hourprep run that did not end normally: a data-error stop passes the
+// last lines of its screen on (its own message is there, before the
+// missing-data line and the stop), a run-time error its report (already
+// given); either makes the run's exit code no better.
+void ReportHourprepEnd(const std::string& screen, RunResult& result, std::ostream& err) {
+  if (result.hourprep_exit == 2) {
+    std::vector<std::string> lines;
+    metcore::LineCursor cursor(screen);
+    std::string_view line;
+    std::size_t number = 0;
+    while (cursor.Next(line, number)) {
+      if (line.find_first_not_of(' ') != std::string_view::npos) lines.emplace_back(line);
+    }
+    const std::size_t first = lines.size() > 3 ? lines.size() - 3 : 0;
+    for (std::size_t i = first; i < lines.size(); ++i) err << "hourprep:" << lines[i] << "\n";
+    err << "metprep run: error: hourprep stopped on a data error; its screen text is "
+        << (result.screen_path.empty() ? "not kept (give --screen FILE)" : "in " + result.screen_path) << "\n";
+    result.code = metcore::Worst(result.code, ExitCode::kDataError);
+  } else if (result.hourprep_exit != 0) {
+    err << "metprep run: error: hourprep ended with a run-time error (above)\n";
+    result.code = metcore::Worst(result.code, ExitCode::kRunTime);
+  }
+}
 
 }  // namespace
 
@@ -113,31 +164,8 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std
     return result;
   }
   check::HourprepRun& run = *checked.hourprep;
-  const hourprep::RunState& state = run.state;
-  result.hourprep_exit = run.exit_code;
-  result.hourprep_report = run.report;
+  TakeHourprepRun(run, recorder, result);
   if (!result.hourprep_report.empty()) err << result.hourprep_report;
-
-  // What was written: whole days, up to the one in progress at a normal end.
-  const bool ended = result.hourprep_exit == 0;
-  result.met_written = result.hourprep_exit != 1 || state.loop_day > 0;
-  if (result.met_written) result.met_bytes = std::move(run.met);
-  result.station = state.held.station;
-  result.year = state.first_year;
-  result.days_written = ended ? std::min(state.loop_day, state.days_in_year) : std::max(state.loop_day - 1, 0);
-  for (int day = 1; day <= result.days_written; ++day) {
-    for (int hour = 1; hour <= 24; ++hour) {
-      const int category = recorder.Category(day, hour);
-      if (category >= 1 && category <= 7) {
-        ++result.categories[static_cast<std::size_t>(category)];
-      } else {
-        ++result.hours_skipped;
-      }
-    }
-  }
-  result.last_sunrise = state.day.sunrise;
-  result.last_sunset = state.day.sunset;
-  result.last_julian_day = static_cast<int>(state.day.julian_day);
 
   // The three outputs are written whole, each replacing its old file only
   // when all three are whole; those for standard output go there after.
@@ -163,26 +191,7 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std
       result.code = ExitCode::kRunTime;
     }
   }
-  if (result.hourprep_exit == 2) {
-    // Its own message is on the screen, before the missing-data line and
-    // the stop: pass the last lines on.
-    std::vector<std::string> lines;
-    const std::string& text = run.screen;
-    metcore::LineCursor cursor(text);
-    std::string_view line;
-    std::size_t number = 0;
-    while (cursor.Next(line, number)) {
-      if (line.find_first_not_of(' ') != std::string_view::npos) lines.emplace_back(line);
-    }
-    const std::size_t first = lines.size() > 3 ? lines.size() - 3 : 0;
-    for (std::size_t i = first; i < lines.size(); ++i) err << "hourprep:" << lines[i] << "\n";
-    err << "metprep run: error: hourprep stopped on a data error; its screen text is "
-        << (result.screen_path.empty() ? "not kept (give --screen FILE)" : "in " + result.screen_path) << "\n";
-    result.code = metcore::Worst(result.code, ExitCode::kDataError);
-  } else if (result.hourprep_exit != 0) {
-    err << "metprep run: error: hourprep ended with a run-time error (above)\n";
-    result.code = metcore::Worst(result.code, ExitCode::kRunTime);
-  }
+  ReportHourprepEnd(run.screen, result, err);
   return result;
 }
 
