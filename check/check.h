@@ -6,8 +6,9 @@
 // done, warnings or not).
 //
 // Interfaces for other subcommands:
-//   CheckTexts  the whole check over two files already in memory; prints
-//               nothing, touches no file (the fuzz target and `run` use it).
+//   CheckTexts  the whole check over two files already in memory, hourprep's
+//               own run over them in memory included; prints nothing,
+//               touches no file (the fuzz target and `run` use it).
 //   CheckFiles  reads both files (gzip transparent), then CheckTexts.
 //   RunCheck    the subcommand: CheckFiles, messages on `err`, the summary
 //               (text or JSON) on `out`, the ledger CSV when asked.
@@ -111,7 +112,7 @@ struct LedgerRow {
 // What hourprep does with the two files, from a run of hourprep itself.
 struct HourprepWalk {
   bool stops = false;            // a fatal check (or a field it cannot convert) ends the run
-  std::size_t stop_line = 0;     // the card line it stops at
+  std::size_t stop_line = 0;     // the card line it stops at; 0 for a stop on the mixing-height file
   int days_written = 0;          // daily records in the met file
   std::size_t skipped_hours = 0; // loop hours skipped with KST 0 (hour check failed), before the file ends
   bool ends_early = false;       // the card file ends before the last day
