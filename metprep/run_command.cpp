@@ -69,14 +69,7 @@ metcore::ExitCode RunFrom(const FromOptions& from, run::RunOptions options, Stre
   options.mixing_path = heights.output;
   options.origins_path = cards.ledger;
   if (code == metcore::ExitCode::kIncomplete && !options.allow_incomplete) {
-    check::CheckOptions checking;
-    checking.cards_path = options.cards_path;
-    checking.mixing_path = options.mixing_path;
-    checking.origins_path = options.origins_path;
-    checking.min_complete = options.min_complete;
-    checking.max_messages_per_kind = options.max_messages_per_kind;
-    checking.max_input_bytes = options.max_input_bytes;
-    code = metcore::Worst(code, check::RunCheck(checking, streams.out, streams.err));
+    code = metcore::Worst(code, check::RunCheck(run::CheckOptionsOf(options), streams.out, streams.err));
     streams.err << "metprep run: note: no met file: the year is incomplete; give --allow-incomplete to write it\n";
     return code;
   }

@@ -90,6 +90,18 @@ std::string DefaultScreenPath(const std::string& met_path) {
   return path.string();
 }
 
+check::CheckOptions CheckOptionsOf(const RunOptions& options) {
+  check::CheckOptions check_options;
+  check_options.cards_path = options.cards_path;
+  check_options.mixing_path = options.mixing_path;
+  check_options.origins_path = options.origins_path;
+  check_options.min_complete = options.min_complete;
+  check_options.max_messages_per_kind = options.max_messages_per_kind;
+  check_options.max_input_bytes = options.max_input_bytes;
+  check_options.durable = options.durable;
+  return check_options;
+}
+
 RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std::ostream* standard_output) {
   RunResult result;
   // A met file on standard output has no name for the screen text.
@@ -98,14 +110,8 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std
                                                     : DefaultScreenPath(options.met_path);
 
   // Each input is read once: the check and hourprep read the same bytes.
-  check::CheckOptions check_options;
-  check_options.cards_path = options.cards_path;
-  check_options.mixing_path = options.mixing_path;
-  check_options.min_complete = options.min_complete;
-  check_options.max_messages_per_kind = options.max_messages_per_kind;
-  check_options.origins_path = options.origins_path;
+  check::CheckOptions check_options = CheckOptionsOf(options);
   check_options.keep_ledger = false;
-  check_options.max_input_bytes = options.max_input_bytes;
   // hourprep runs once, in the check, over the files in memory; the trace
   // and the categories observe that run.
   HourRecorder recorder(!options.trace_path.empty());

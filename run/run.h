@@ -19,6 +19,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "check/check.h"
 #include "metcore/completeness.h"
 #include "metcore/diagnostics.h"
 #include "metcore/input_file.h"
@@ -62,6 +63,9 @@ struct RunResult {
 // The screen file of a met file: its extension replaced by ".txt" (".txt"
 // added when the met file's own extension is .txt).
 std::string DefaultScreenPath(const std::string& met_path);
+
+// The options of the check that a run makes of its two files.
+check::CheckOptions CheckOptionsOf(const RunOptions& options);
 
 // `standard_output` takes the outputs named "-" (none are written without it).
 RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std::ostream* standard_output = nullptr);
