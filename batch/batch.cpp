@@ -149,24 +149,18 @@ class FolderHold {
 
 std::string FormatDuration(double seconds) {
   const long total = static_cast<long>(seconds + 0.5);
-  std::ostringstream text;
-  text << total / 60 << ':' << (total % 60 < 10 ? "0" : "") << total % 60;
-  return text.str();
+  return fmt::format("{}:{:02}", total / 60, total % 60);
 }
 
 void ShowProgress(std::ostream& err, std::size_t done, std::size_t failed, std::size_t total, double elapsed) {
   constexpr int kWidth = 30;
   const int filled = total == 0 ? kWidth : static_cast<int>(kWidth * done / total);
   const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0.0;
-  std::ostringstream line;
-  line << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-       << std::string(static_cast<std::size_t>(kWidth - filled), ' ') << "] " << done << '/' << total << " done, "
-       << failed << " failed, ";
-  line.setf(std::ios::fixed);
-  line.precision(1);
-  line << rate << " rows/s, ";
-  line << (rate > 0 ? FormatDuration(static_cast<double>(total - done) / rate) : std::string("-:--")) << " left ";
-  err << line.str() << std::flush;
+  err << fmt::format("\r[{}{}] {}/{} done, {} failed, {:.1f} rows/s, {} left ",
+                     std::string(static_cast<std::size_t>(filled), '#'),
+                     std::string(static_cast<std::size_t>(kWidth - filled), ' '), done, total, failed, rate,
+                     rate > 0 ? FormatDuration(static_cast<double>(total - done) / rate) : std::string("-:--"))
+      << std::flush;
 }
 
 
@@ -392,7 +386,7 @@ SummaryRow RunRow(BatchRun& run, std::size_t i, InputDigests& digests) {
   const std::string folder = run.options.output_folder + "/" + row.id;
   std::error_code made;
   fs::create_directories(folder, made);
-  if (made) return FailedRow(row, "cannot make the row's folder: " + made.message());
+  if (made) return FailedRow(row, fmt::format("cannot make the row's folder: {}", made.message()));
   // The inputs' digests as the row reads them.
   std::vector<OutputFile> inputs;
   for (const std::string& input : RowInputs(row)) {

@@ -57,8 +57,8 @@ std::vector<std::string> SplitList(std::string_view text) {
 std::string FillRow(const std::vector<std::string>& fields, std::size_t columns, const std::string& folder,
                     ManifestRow& row) {
   if (fields.size() != columns) {
-    return std::to_string(fields.size()) + " fields instead of " + std::to_string(columns) +
-           "; give every column of the header, empty where unused";
+    return fmt::format("{} fields instead of {}; give every column of the header, empty where unused", fields.size(),
+                       columns);
   }
   auto field = [&](Column column) { return column < columns ? Trim(fields[column]) : std::string_view(); };
   const bool by_id = field(kCards).empty() && field(kMixing).empty() && field(kSources).empty() &&
@@ -68,12 +68,12 @@ std::string FillRow(const std::vector<std::string>& fields, std::size_t columns,
     return fmt::format("id '{}' is not {}; it names the row's folder", row.id, kIdRule);
   }
   if (!ParseNumber(field(kYear), row.year) || row.year < 1900 || row.year > 2099) {
-    return "year '" + std::string(field(kYear)) + "' is not a year from 1900 to 2099";
+    return fmt::format("year '{}' is not a year from 1900 to 2099", field(kYear));
   }
   if (!field(kZone).empty()) {
     int zone = 0;
     if (!ParseNumber(field(kZone), zone) || zone < -9 || zone > 12) {
-      return "zone '" + std::string(field(kZone)) + "' is not a whole number of hours from -9 to 12";
+      return fmt::format("zone '{}' is not a whole number of hours from -9 to 12", field(kZone));
     }
     row.zone = zone;
   }
@@ -86,7 +86,7 @@ std::string FillRow(const std::vector<std::string>& fields, std::size_t columns,
     }
   } else if (!row.station.empty() && (row.station.size() > 5 || !std::all_of(row.station.begin(), row.station.end(),
                                                                        [](char c) { return c >= '0' && c <= '9'; }))) {
-    return "station '" + row.station + "' is not a number of up to five digits";
+    return fmt::format("station '{}' is not a number of up to five digits", row.station);
   }
   struct Coordinate {
     Column column;
@@ -98,8 +98,8 @@ std::string FillRow(const std::vector<std::string>& fields, std::size_t columns,
     if (text.empty()) continue;
     double value = 0;
     if (!ParseNumber(text, value) || value < coordinate.low || value > coordinate.high) {
-      return std::string(kColumns[coordinate.column]) + " '" + std::string(text) + "' is not a number from " +
-             std::to_string(static_cast<int>(coordinate.low)) + " to " + std::to_string(static_cast<int>(coordinate.high));
+      return fmt::format("{} '{}' is not a number from {} to {}", kColumns[coordinate.column], text, coordinate.low,
+                         coordinate.high);
     }
     *coordinate.target = value;
   }
@@ -178,7 +178,7 @@ Manifest ParseManifest(std::string_view text, const std::string& folder) {
       row.error = FillRow(*fields, columns, folder, row);
     }
     if (row.error.empty() && !ids.insert(row.id).second) {
-      row.error = "id '" + row.id + "' is used by an earlier row; give every row its own id";
+      row.error = fmt::format("id '{}' is used by an earlier row; give every row its own id", row.id);
     }
     if (!row.error.empty() && !ValidId(row.id)) row.id.clear();
     manifest.rows.push_back(std::move(row));
