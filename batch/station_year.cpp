@@ -143,39 +143,87 @@ std::vector<metcore::NamedFile> RowOutputs(const ManifestRow& row, const std::st
 
 }  // namespace
 
-SharedSoundings ReadSharedSoundings(const std::vector<const ManifestRow*>& rows, unsigned workers) {
-  // The two-digit card years of the rows that name each file.
-  std::map<std::string, std::set<int>> years;
+SharedSoundings::SharedSoundings(const std::vector<const ManifestRow*>& rows, unsigned workers) {
   for (const ManifestRow* row : rows) {
     if (!row->error.empty() || !row->cards.empty()) continue;
-    for (const std::string& path : row->soundings) years[path].insert(row->year % 100);
+    for (const std::string& path : std::set<std::string>(row->soundings.begin(), row->soundings.end())) {
+      File& file = files_[path];
+      ++file.rows;
+      if (std::find(file.years.begin(), file.years.end(), row->year % 100) == file.years.end())
+        file.years.push_back(row->year % 100);
+    }
   }
-  std::vector<std::pair<std::string, std::vector<int>>> files;
-  for (const auto& [path, of_rows] : years) files.emplace_back(path, std::vector<int>(of_rows.begin(), of_rows.end()));
-  std::vector<std::shared_ptr<const mixing::SoundingRead>> reads(files.size());
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> threads;
-  for (unsigned w = 0; w < std::max(1U, std::min<unsigned>(workers, static_cast<unsigned>(files.size()))); ++w) {
-    threads.emplace_back([&] {
-      for (std::size_t k = next++; k < files.size(); k = next++) {
-        reads[k] = mixing::ReadSoundingsForYears(files[k].first, files[k].second);
+  std::erase_if(files_, [](const auto& entry) { return entry.second.rows < 2; });
+  if (files_.empty()) return;
+  // Subtle: the readers take the files in turn through `next`, an iterator
+  // of the map that only they move, under the lock; the map itself does
+  // not change after this point.
+  auto next = std::make_shared<std::map<std::string, File>::iterator>(files_.begin());
+  const auto count = std::max(1U, std::min<unsigned>(workers, static_cast<unsigned>(files_.size())));
+  for (unsigned w = 0; w < count; ++w) {
+    readers_.emplace_back([this, next] {
+      for (;;) {
+        std::string path;
+        std::vector<int> years;
+        {
+          std::lock_guard lock(mutex_);
+          if (*next == files_.end()) return;
+          path = (*next)->first;
+          years = (*next)->second.years;
+          ++*next;
+        }
+        std::shared_ptr<const mixing::SoundingRead> read;
+        try {
+          read = mixing::ReadSoundingsForYears(path, years);
+        } catch (const std::exception&) {
+          read = nullptr;  // the rows read the file themselves, and say what is wrong
+        }
+        std::lock_guard lock(mutex_);
+        File& file = files_.at(path);
+        file.read = file.rows > 0 ? std::move(read) : nullptr;
+        file.ready = true;
+        ready_.notify_all();
       }
     });
   }
-  for (std::thread& thread : threads) thread.join();
-  SharedSoundings shared;
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    if (reads[k] != nullptr) shared.by_path[files[k].first] = reads[k];
-  }
-  return shared;
+}
+
+SharedSoundings::~SharedSoundings() {
+  for (std::thread& reader : readers_) reader.join();
+}
+
+std::shared_ptr<const mixing::SoundingRead> SharedSoundings::Take(const std::string& path) {
+  std::unique_lock lock(mutex_);
+  const auto found = files_.find(path);
+  if (found == files_.end()) return nullptr;
+  File& file = found->second;
+  ready_.wait(lock, [&] { return file.ready; });
+  std::shared_ptr<const mixing::SoundingRead> read = file.read;
+  if (file.rows > 0 && --file.rows == 0) file.read.reset();
+  return read;
 }
 
 RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, std::ostream& log) {
-  return RunStationYearRowSharing(row, folder, log, SharedSoundings{});
+  SharedSoundings none;
+  return RunStationYearRowSharing(row, folder, log, none);
 }
 
 RowOutcome RunStationYearRowSharing(const ManifestRow& row, const std::string& folder, std::ostream& log,
-                                    const SharedSoundings& shared) {
+                                    SharedSoundings& shared) {
+  // The row's share of each shared sounding file is let go however the row
+  // ends, taken or not.
+  const std::set<std::string> sounding_files(row.soundings.begin(), row.soundings.end());
+  std::set<std::string> taken;
+  struct LetGo {
+    SharedSoundings& shared;
+    const std::set<std::string>& files;
+    const std::set<std::string>& taken;
+    ~LetGo() {
+      for (const std::string& path : files) {
+        if (taken.count(path) == 0 && shared.Shares(path)) shared.LetGo(path);
+      }
+    }
+  } let_go{shared, sounding_files, taken};
   RowOutcome outcome;
   const std::string base = folder + "/" + row.id;
   std::string cards = row.cards;
@@ -213,9 +261,10 @@ RowOutcome RunStationYearRowSharing(const ManifestRow& row, const std::string& f
     mixing_options.zone = *row.zone;
     mixing_options.output = base + ".mh";
     if (row.ledgers) mixing_options.ledger = base + ".mixing-ledger.csv";
-    for (const std::string& path : row.soundings) {
-      const auto read = shared.by_path.find(path);
-      if (read != shared.by_path.end()) mixing_options.read.push_back(read->second);
+    for (const std::string& path : sounding_files) {
+      if (!shared.Shares(path)) continue;
+      taken.insert(path);
+      if (auto read = shared.Take(path)) mixing_options.read.push_back(std::move(read));
     }
     if (!row.station.empty()) mixing_options.station = std::stoi(row.station);
     if (StopsRow(static_cast<int>(mixing::RunMixing(mixing_options, log, messages)), messages, log, outcome))

@@ -3,9 +3,12 @@
 // met file, and the outputs the row asks for, all in-process.
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/batch.h"
@@ -13,22 +16,47 @@
 
 namespace batch {
 
-// The upper-air files of a batch's rows, each read once for all the rows
-// that name it (a station's period of record is unpacked once, not once a
-// row), keeping the soundings near the years of those rows.
-struct SharedSoundings {
-  std::map<std::string, std::shared_ptr<const mixing::SoundingRead>> by_path;
+// The upper-air files that two or more of a batch's rows name, each read
+// once for all of them (a station's period of record is unpacked once, not
+// once a row), keeping the soundings near the years of those rows. The
+// reads start when this is made, on threads of their own beside the rows,
+// so that the rows' card files are made meanwhile; a row waits for a read
+// only when it needs the soundings, and a read is let go once every row
+// that names its file has had it.
+class SharedSoundings {
+ public:
+  SharedSoundings() = default;
+  // Starts the reads of the files that two or more of `rows` (those made
+  // from sources) name, on up to `workers` threads.
+  SharedSoundings(const std::vector<const ManifestRow*>& rows, unsigned workers);
+  ~SharedSoundings();
+  SharedSoundings(const SharedSoundings&) = delete;
+  SharedSoundings& operator=(const SharedSoundings&) = delete;
+
+  // Whether `path` is read here.
+  bool Shares(const std::string& path) const { return files_.count(path) > 0; }
+  // A row's share of the read of `path`, waiting for it; nothing when the
+  // file is not read here or its read failed (the row reads it itself).
+  // Each row that names the file takes it, or lets it go, once.
+  std::shared_ptr<const mixing::SoundingRead> Take(const std::string& path);
+  void LetGo(const std::string& path) { Take(path); }
+
+ private:
+  struct File {
+    std::vector<int> years;  // two-digit card years of the rows that name it
+    std::size_t rows = 0;    // that have yet to take it
+    bool ready = false;
+    std::shared_ptr<const mixing::SoundingRead> read;
+  };
+  std::map<std::string, File> files_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<std::thread> readers_;
 };
-
-// Reads, on `workers` threads, each sounding file that the rows made from
-// sources name, for the card years of every row that names it. Call it
-// before the rows run.
-SharedSoundings ReadSharedSoundings(const std::vector<const ManifestRow*>& rows, unsigned workers);
-
 RowOutcome RunStationYearRow(const ManifestRow& row, const std::string& folder, std::ostream& log);
 
-// The same, taking the row's sounding files from `shared` where it has them.
+// The same, taking the row's sounding files from `shared` where it reads them.
 RowOutcome RunStationYearRowSharing(const ManifestRow& row, const std::string& folder, std::ostream& log,
-                                    const SharedSoundings& shared);
+                                    SharedSoundings& shared);
 
 }  // namespace batch

@@ -88,13 +88,14 @@ Action DefineBatch(CLI::App& command) {
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     const auto job = JobWithRowsById(run, *network, streams.err);
     if (!job) return metcore::ExitCode::kRunTime;
-    // The sounding files that the rows name, each read once before the rows.
-    auto shared = std::make_shared<batch::SharedSoundings>();
+    // The sounding files that several rows name, each read once, beside
+    // the rows and before they need it.
     std::ostringstream unused;  // the batch itself reports a manifest it cannot use
-    if (const auto manifest = batch::LoadManifest(run, unused)) {
-      *shared = batch::ReadSharedSoundings(batch::ShardRows(*manifest, run.shard),
-                                           run.workers == 0 ? batch::AvailableCores() : run.workers);
-    }
+    const auto manifest = batch::LoadManifest(run, unused);
+    auto shared = manifest ? std::make_shared<batch::SharedSoundings>(
+                                 batch::ShardRows(*manifest, run.shard),
+                                 run.workers == 0 ? batch::AvailableCores() : run.workers)
+                           : std::make_shared<batch::SharedSoundings>();
     const batch::RowJob sharing = [job = *job, shared](const batch::ManifestRow& row, const std::string& folder,
                                                       std::ostream& log) {
       return row.by_id ? job(row, folder, log) : batch::RunStationYearRowSharing(row, folder, log, *shared);

@@ -171,9 +171,9 @@ TEST(BatchStationYears, RowsFromSourcesKeepTheirLedgersOnlyWhenAsked) {
   }
 }
 
-// Rows that name one sounding file share one read of it, made before they
-// run: the rows give the met files they give alone, even when the file is
-// gone by the time they run.
+// Rows that name one sounding file share one read of it: the rows give the
+// met files they give alone, even when the file is gone by the time they
+// need it, and the read is let go after the last of them.
 TEST(BatchStationYears, RowsOfOneSoundingFileShareOneReadOfIt) {
   TempDir dir;
   WriteFile(dir.File("snd.txt"), Soundings());
@@ -189,9 +189,13 @@ TEST(BatchStationYears, RowsOfOneSoundingFileShareOneReadOfIt) {
 
   const auto manifest = LoadManifest(options, err);
   ASSERT_TRUE(manifest.has_value());
-  const SharedSoundings shared = ReadSharedSoundings(ShardRows(*manifest, std::nullopt), 2);
-  ASSERT_EQ(shared.by_path.size(), 1U);
-  EXPECT_EQ(shared.by_path.begin()->first, dir.File("snd.txt"));
+  // The test takes a share of its own, as a third row, to wait for the
+  // read before the file is removed.
+  std::vector<const ManifestRow*> rows = ShardRows(*manifest, std::nullopt);
+  rows.push_back(rows[0]);
+  SharedSoundings shared(rows, 2);
+  ASSERT_TRUE(shared.Shares(dir.File("snd.txt")));
+  ASSERT_NE(shared.Take(dir.File("snd.txt")), nullptr);
   std::remove(dir.File("snd.txt").c_str());
   options.output_folder = dir.File("shared");
   const RowJob job = [&](const ManifestRow& row, const std::string& folder, std::ostream& log) {
@@ -202,6 +206,8 @@ TEST(BatchStationYears, RowsOfOneSoundingFileShareOneReadOfIt) {
     const std::string met = std::string("/") + id + "/" + id + ".met";
     EXPECT_EQ(ReadFile(dir.File("shared") + met), ReadFile(dir.File("alone") + met)) << id;
   }
+  // Every row has had its share: the read is let go.
+  EXPECT_EQ(shared.Take(dir.File("snd.txt")), nullptr);
 }
 
 }  // namespace
