@@ -30,14 +30,6 @@ std::size_t Kind(std::string_view kind) {
   return static_cast<std::size_t>(std::find(kOutputKinds.begin(), kOutputKinds.end(), kind) - kOutputKinds.begin());
 }
 
-// A file of the row's own that is not kept, removed however the row ends.
-struct HiddenFile {
-  std::string path;  // empty: none
-  ~HiddenFile() {
-    if (!path.empty()) std::remove(path.c_str());
-  }
-};
-
 // The lowest quarter's share of each field the check counted.
 void TakeCompleteness(const metcore::Completeness& completeness, RowOutcome& outcome) {
   for (std::size_t f = 0; f < metcore::kFieldCount; ++f) {
@@ -124,7 +116,7 @@ std::vector<metcore::NamedFile> RowOutputs(const ManifestRow& row, const std::st
   std::vector<metcore::NamedFile> outputs;
   if (row.cards.empty()) {
     outputs.push_back({base + ".cd144", "card file"});
-    outputs.push_back({row.ledgers ? base + ".cards-ledger.csv" : folder + "/.origins.csv", "hour ledger"});
+    if (row.ledgers) outputs.push_back({base + ".cards-ledger.csv", "hour ledger"});
     outputs.push_back({base + ".mh", "mixing-height file"});
     if (row.ledgers) outputs.push_back({base + ".mixing-ledger.csv", "mixing ledger"});
   }
@@ -228,8 +220,8 @@ RowOutcome RunStationYearRowSharing(const ManifestRow& row, const std::string& f
   const std::string base = folder + "/" + row.id;
   std::string cards = row.cards;
   std::string mixing_file = row.mixing;
-  std::string origins;  // the hour ledger of the cards made, for the check
-  const HiddenFile hidden{row.ledgers ? "" : folder + "/.origins.csv"};
+  std::string origins;       // the hour ledger of the cards made, for the check
+  std::string origins_text;  // that ledger in memory, when it is not kept
   std::ostringstream messages;
   if (const auto clash = metcore::OutputClash(RowInputs(row), RowOutputs(row, folder, base))) {
     messages << clash->path << ": error: " << clash->why << '\n';
@@ -243,9 +235,13 @@ RowOutcome RunStationYearRowSharing(const ManifestRow& row, const std::string& f
     options.year = row.year;
     options.output = base + ".cd144";
     // Subtle: the cards ledger is made even when it is not kept, for the
-    // origins the check counts; then it is a hidden file removed after the run.
-    options.ledger = row.ledgers ? base + ".cards-ledger.csv" : folder + "/.origins.csv";
-    origins = options.ledger;
+    // origins the check counts; then it stays in memory.
+    if (row.ledgers) {
+      options.ledger = origins = base + ".cards-ledger.csv";
+    } else {
+      options.ledger_text = &origins_text;
+      origins = base + ".cd144's hour ledger (not kept)";
+    }
     options.zone = row.zone;
     if (!row.station.empty()) options.station = std::stoi(row.station);
     if (StopsRow(static_cast<int>(cards::RunCards(options, log, messages)), messages, log, outcome)) return outcome;
@@ -279,6 +275,7 @@ RowOutcome RunStationYearRowSharing(const ManifestRow& row, const std::string& f
   options.mixing_path = mixing_file;
   options.met_path = base + ".met";
   options.origins_path = origins;
+  if (!row.ledgers && !origins.empty()) options.origins_text = &origins_text;
   const run::RunResult result = run::RunStationYearResult(options, messages);
   outcome.exit_code = static_cast<int>(result.code);
   outcome.warnings = result.warnings;

@@ -470,8 +470,9 @@ ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& 
     text += line;
     text += "\r\n";
   }
-  const std::string rows =
-      options.ledger.empty() ? std::string() : LedgerText(year, cards, primary.reports, backup.reports, text, card_starts);
+  std::string rows = options.ledger.empty() && options.ledger_text == nullptr
+                         ? std::string()
+                         : LedgerText(year, cards, primary.reports, backup.reports, text, card_starts);
   const bool to_stdout = options.output == "-" || options.ledger == "-";
   std::ostream& summary = to_stdout ? err : out;
   if (to_stdout) {
@@ -489,6 +490,7 @@ ExitCode RunCards(const CardsOptions& options, std::ostream& out, std::ostream& 
     diagnostics.Error(Location{fault->path, 0, 0}, fault->why, ExitCode::kRunTime);
     return finish(ExitCode::kRunTime);
   }
+  if (options.ledger.empty() && options.ledger_text != nullptr) *options.ledger_text = std::move(rows);
   WarnUnreported(options, year, cards, diagnostics);
 
   summary << "metprep cards: station " << *station << ", local year " << options.year << " (zone " << *zone

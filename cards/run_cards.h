@@ -29,6 +29,9 @@ struct CardsOptions {
   std::optional<int> zone;           // hours behind UT, west positive
   std::optional<int> station;        // card columns 1-5
   std::string ledger;                // the hour ledger (CSV); empty: none
+  // A caller's own: the hour ledger given here, in memory, when `ledger` is
+  // empty (a batch row counts origins from it without keeping the file).
+  std::string* ledger_text = nullptr;
   std::optional<sources::Format> format;
   SelectionWindow window;
   int max_gap = 3;

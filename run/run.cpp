@@ -119,10 +119,12 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std
   check_options.keep_hourprep_run = true;
   const metcore::InputText cards = metcore::ReadInputFile(options.cards_path, options.max_input_bytes);
   const metcore::InputText mixing = metcore::ReadInputFile(options.mixing_path, options.max_input_bytes);
-  const metcore::InputText origins = options.origins_path.empty()
+  const metcore::InputText origins = options.origins_path.empty() || options.origins_text != nullptr
                                          ? metcore::InputText{}
                                          : metcore::ReadInputFile(options.origins_path, options.max_input_bytes);
-  const check::NamedText ledger{options.origins_path, origins.text};
+  const check::NamedText ledger{options.origins_path,
+                                options.origins_text != nullptr ? *options.origins_text : origins.text};
+  if (options.origins_text != nullptr) check_options.origins_path.clear();  // not a file to read again
   const check::CheckResult checked =
       cards.error.empty() && mixing.error.empty() && origins.error.empty()
           ? check::CheckTexts(options.cards_path, cards.text, options.mixing_path, mixing.text, check_options,
@@ -153,7 +155,9 @@ RunResult RunStationYearResult(const RunOptions& options, std::ostream& err, std
   // The outputs are written whole after the run: none may be an input or
   // another output.
   std::vector<metcore::NamedFile> inputs{{options.cards_path, "card file"}, {options.mixing_path, "mixing-height file"}};
-  if (!options.origins_path.empty()) inputs.push_back({options.origins_path, "hour ledger"});
+  if (!options.origins_path.empty() && options.origins_text == nullptr) {
+    inputs.push_back({options.origins_path, "hour ledger"});
+  }
   std::vector<metcore::NamedFile> outputs{{options.met_path, "met file"}};
   if (!result.screen_path.empty()) outputs.push_back({result.screen_path, "screen text"});
   if (!options.trace_path.empty()) outputs.push_back({options.trace_path, "trace"});

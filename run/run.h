@@ -33,6 +33,8 @@ struct RunOptions {
   std::string screen_path;   // --screen FILE; empty: the met file's name with .txt as its extension
   std::string trace_path;    // --trace FILE; empty: no trace
   std::string origins_path;  // --origins LEDGER: the hour ledger of metprep cards; empty: origins unknown
+  // A caller's own: that ledger in memory, which messages call origins_path.
+  const std::string* origins_text = nullptr;
   bool allow_incomplete = false;  // --allow-incomplete: write the met file of an incomplete year (exit 3)
   double min_complete = metcore::kDefaultMinComplete;
   std::size_t max_messages_per_kind = 10;  // of the check's messages

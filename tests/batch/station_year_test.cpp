@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "batch/batch.h"
@@ -157,7 +159,14 @@ TEST(BatchStationYears, RowsFromSourcesKeepTheirLedgersOnlyWhenAsked) {
       EXPECT_TRUE(test_support::FileExists(base + ".met")) << id;
       EXPECT_EQ(test_support::FileExists(base + ".cards-ledger.csv"), kept) << id;
       EXPECT_EQ(test_support::FileExists(base + ".mixing-ledger.csv"), kept) << id;
-      EXPECT_FALSE(test_support::FileExists(options.output_folder + "/" + id + "/.origins.csv")) << id;
+      // Nothing else in the row's folder: no ledger left behind.
+      std::set<std::string> files;
+      for (const auto& entry : std::filesystem::directory_iterator(options.output_folder + "/" + id)) {
+        files.insert(entry.path().filename().string());
+      }
+      std::set<std::string> expected{id + ".cd144", id + ".mh", id + ".met", id + ".txt", "messages.txt"};
+      if (kept) expected.insert({id + ".cards-ledger.csv", id + ".mixing-ledger.csv"});
+      EXPECT_EQ(files, expected) << id;
     }
     // The year's carried hours count only with their origins: without them
     // the temperature would be 100 % complete.
