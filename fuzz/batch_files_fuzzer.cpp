@@ -36,7 +36,10 @@ void CheckManifest(std::string_view text) {
     Check(ids.insert(row.id).second, "two good rows with one id");
     Check(row.year >= 1900 && row.year <= 2099, "a good row's year outside 1900-2099");
     Check(!row.cards.empty() == !row.mixing.empty(), "a good row with cards or mixing alone");
-    Check(row.cards.empty() != row.sources.empty(), "a good row with both files and archives, or neither");
+    // Files, or archives, or (by_id) neither: the station's files fetched.
+    Check(row.by_id ? row.cards.empty() && row.sources.empty() && !row.station.empty()
+                    : row.cards.empty() != row.sources.empty(),
+          "a good row with both files and archives, or neither without a station to fetch for");
   }
 }
 
