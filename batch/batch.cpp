@@ -26,7 +26,7 @@
 
 #include <fmt/format.h>
 
-#include "batch/sha256.h"
+#include "metcore/sha256.h"
 #include "metcore/input_file.h"
 #include "metcore/output_file.h"
 
@@ -183,7 +183,7 @@ std::string RowOptionsDigest(const ManifestRow& row) {
                                  row.ledgers ? 1 : 0);
   for (const std::string& input : RowInputs(row)) text += "input=" + input + "\n";
   for (const std::string& output : row.outputs) text += "output=" + output + "\n";
-  return Sha256(text);
+  return metcore::Sha256(text);
 }
 
 // The order the rows run in: a row whose input is in another row's folder
@@ -265,11 +265,11 @@ class InputDigests {
   std::optional<std::string> Of(const std::string& path) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return std::nullopt;
-    if (EntryOf(folder_, path)) return FileSha256(path);
+    if (EntryOf(folder_, path)) return metcore::FileSha256(path);
     std::lock_guard lock(mutex_);
     const auto found = digests_.find(path);
     if (found != digests_.end()) return found->second;
-    return digests_[path] = FileSha256(path);
+    return digests_[path] = metcore::FileSha256(path);
   }
 
  private:
@@ -294,11 +294,11 @@ bool StillValid(const SummaryRow& row, const ManifestRow& manifest_row, const st
   if (listed != RowInputs(manifest_row)) return false;
   for (const auto& output : row.outputs) {
     if (!output) continue;
-    const auto digest = FileSha256(output_folder + "/" + output->path);
+    const auto digest = metcore::FileSha256(output_folder + "/" + output->path);
     if (!digest || *digest != output->sha256) return false;
   }
   for (const OutputFile& file : row.other_files) {
-    const auto digest = FileSha256(output_folder + "/" + file.path);
+    const auto digest = metcore::FileSha256(output_folder + "/" + file.path);
     if (!digest || *digest != file.sha256) return false;
   }
   return true;
@@ -362,12 +362,12 @@ SummaryRow SummaryOf(const ManifestRow& row, const RowOutcome& outcome, const st
   for (std::size_t k = 0; k < kOutputKinds.size(); ++k) {
     const std::string& file = outcome.files[k];
     if (file.empty()) continue;
-    const auto digest = outcome.digests[k].empty() ? FileSha256(file) : outcome.digests[k];
+    const auto digest = outcome.digests[k].empty() ? metcore::FileSha256(file) : outcome.digests[k];
     if (!digest) continue;
     summary.outputs[k] = OutputFile{RelativeTo(output_folder, file), *digest};
   }
   for (const std::string& file : outcome.other_files) {
-    if (const auto digest = FileSha256(file)) summary.other_files.push_back({RelativeTo(output_folder, file), *digest});
+    if (const auto digest = metcore::FileSha256(file)) summary.other_files.push_back({RelativeTo(output_folder, file), *digest});
   }
   summary.inputs = inputs;
   summary.options_sha256 = RowOptionsDigest(row);

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "batch/sha256.h"
+#include "metcore/sha256.h"
 #include "cards/run_cards.h"
 #include "metcore/text_lines.h"
 #include "metcore/output_file.h"
@@ -283,7 +283,7 @@ RowOutcome RunStationYearRowSharing(const ManifestRow& row, const std::string& f
   if (!result.screen_path.empty()) outcome.other_files.push_back(result.screen_path);
   if (result.met_written) {
     outcome.files[Kind("met")] = options.met_path;
-    outcome.digests[Kind("met")] = Sha256(result.met_bytes);
+    outcome.digests[Kind("met")] = metcore::Sha256(result.met_bytes);
     outcome.days = result.days_written;
   }
   if (result.met_written) WriteOutputs(row, base, outcome, messages);

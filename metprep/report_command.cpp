@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "batch/sha256.h"
+#include "metcore/sha256.h"
 #include "common/program_help.h"
 #include "metprep/commands.h"
 #include "metprep/number_options.h"
@@ -74,7 +74,7 @@ Action DefineReport(CLI::App& command) {
     run.ledgers.insert(run.ledgers.end(), mixing_ledgers->begin(), mixing_ledgers->end());
     run.command_line = CommandLine(run, *mixing_ledgers);
     run.version = std::string("metprep ") + std::string(common::ProjectVersion());
-    run.digest = [](const std::string& path) { return batch::FileSha256(path); };
+    run.digest = [](const std::string& path) { return metcore::FileSha256(path); };
     std::vector<metcore::NamedFile> inputs{{run.met, "met file"}};
     for (const std::string& ledger : run.ledgers) inputs.push_back({ledger, "ledger"});
     if (!CheckOutputs("report", inputs, {{&run.output, "report"}}, streams.err)) return metcore::ExitCode::kRunTime;

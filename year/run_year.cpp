@@ -10,6 +10,9 @@
 
 #include "cards/run_cards.h"
 #include "mixing/mixing.h"
+#include "common/program_help.h"
+#include "metcore/output_file.h"
+#include "metcore/sha256.h"
 #include "outputs/csv.h"
 #include "outputs/report.h"
 #include "run/run.h"
@@ -167,6 +170,23 @@ metcore::ExitCode RunYear(const YearOptions& options, std::ostream& out, std::os
   std::error_code made;
   fs::create_directories(options.output, made);
   const std::string stem = (fs::path(options.output) / fmt::format("{}-{}", station->Id(), what.year)).string();
+  // No output over a file given: --from-files and --soundings may name
+  // files in the output folder under the names written here.
+  {
+    std::vector<metcore::NamedFile> inputs, outputs;
+    for (const std::string& path : sources) inputs.push_back({path, "surface file"});
+    for (const std::string& path : soundings) inputs.push_back({path, "sounding file"});
+    for (const auto& [ending, role] : {std::pair{".crd", "card file"}, {".hours.csv", "hour ledger"},
+                                       {".mh", "mixing-height file"}, {".mixing.csv", "mixing ledger"},
+                                       {".met", "met file"}, {".txt", "screen text"}, {".csv", "table"},
+                                       {".html", "report"}}) {
+      outputs.push_back({stem + ending, role});
+    }
+    if (const auto clash = metcore::OutputClash(inputs, outputs)) {
+      err << clash->path << ": error: " << clash->why << '\n';
+      return metcore::ExitCode::kRunTime;
+    }
+  }
   cards::CardsOptions cards;
   cards.sources = sources;
   cards.year = what.year;
@@ -208,6 +228,14 @@ metcore::ExitCode RunYear(const YearOptions& options, std::ostream& out, std::os
     report.met = running.met_path;
     report.ledgers = {cards.ledger, heights.ledger};
     report.output = stem + ".html";
+    report.station_name = fmt::format("{} ({})", station->name, station->Id());
+    report.latitude = latitude;
+    report.longitude = -longitude;  // west positive, as the card and mixing files have it
+    report.zone = *zone;
+    report.version = std::string("metprep ") + std::string(common::ProjectVersion());
+    report.command_line = fmt::format("metprep year --station {} --year {} -o {}", station->Id(), what.year,
+                                      options.output);
+    report.digest = [](const std::string& path) { return metcore::FileSha256(path); };
     code = metcore::Worst(code, outputs::RunReport(report, no_input, out, err));
   }
   out << "verdict: "

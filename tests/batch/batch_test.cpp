@@ -13,7 +13,7 @@
 
 #include "batch/batch.h"
 #include "batch/manifest.h"
-#include "batch/sha256.h"
+#include "metcore/sha256.h"
 #include "batch/summary.h"
 #include "tests/batch/summary_support.h"
 #include "tests/support/test_support.h"
@@ -184,12 +184,12 @@ TEST(Sha256, KnownDigestsFromMemoryAndFromAFile) {
       {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
   for (const auto& [bytes, digest] : cases) {
-    EXPECT_EQ(Sha256(bytes), digest) << bytes.size() << " bytes";
-    EXPECT_EQ(Sha256WithPlainCode(bytes), digest) << bytes.size() << " bytes";
+    EXPECT_EQ(metcore::Sha256(bytes), digest) << bytes.size() << " bytes";
+    EXPECT_EQ(metcore::Sha256WithPlainCode(bytes), digest) << bytes.size() << " bytes";
     WriteFile(dir.File("f"), bytes);
-    EXPECT_EQ(FileSha256(dir.File("f")), digest) << bytes.size() << " bytes";
+    EXPECT_EQ(metcore::FileSha256(dir.File("f")), digest) << bytes.size() << " bytes";
   }
-  EXPECT_FALSE(FileSha256(dir.File("absent")).has_value());
+  EXPECT_FALSE(metcore::FileSha256(dir.File("absent")).has_value());
 }
 
 TEST(Batch, EveryRowRunsAndTheSummaryIsInManifestOrderWithTheWorstExitCode) {
@@ -211,7 +211,7 @@ TEST(Batch, EveryRowRunsAndTheSummaryIsInManifestOrderWithTheWorstExitCode) {
     EXPECT_EQ(row.line, i + 2);
     ASSERT_TRUE(row.outputs[2].has_value());
     EXPECT_EQ(row.outputs[2]->path, row.id + "/" + row.id + ".met");
-    EXPECT_EQ(row.outputs[2]->sha256, FileSha256(dir.File("out/" + row.outputs[2]->path)).value());
+    EXPECT_EQ(row.outputs[2]->sha256, metcore::FileSha256(dir.File("out/" + row.outputs[2]->path)).value());
     EXPECT_EQ(ReadFile(dir.File("out/" + row.id + "/messages.txt")), "row " + row.id + " done\n");
   }
   EXPECT_EQ((*rows)[1].status, "incomplete");

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "batch/batch.h"
-#include "batch/sha256.h"
+#include "metcore/sha256.h"
 #include "batch/station_year.h"
 #include "batch/summary.h"
 #include "tests/support/test_support.h"
@@ -84,7 +84,7 @@ TEST(BatchStationYears, BadRowsFailAloneAndTheSummarySaysWhatHappenedToEach) {
     if (expected[i].met) {
       EXPECT_EQ(row.days, 365);
       EXPECT_EQ(ReadFile(dir.File("out/" + row.outputs[2]->path)), ReadFile(hourprep_met));
-      EXPECT_EQ(row.outputs[2]->sha256, FileSha256(hourprep_met));
+      EXPECT_EQ(row.outputs[2]->sha256, metcore::FileSha256(hourprep_met));
       ASSERT_TRUE(row.completeness[0].has_value());
       EXPECT_GT(*row.completeness[0], 0.9);
     }

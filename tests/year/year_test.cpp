@@ -4,6 +4,7 @@
 // met file byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,23 @@ TEST(YearTest, ServerMirrorAndHandMadeGiveTheSameMetFile) {
                          kArchive + "/" + kSoundingsPath}));
   ASSERT_EQ(given.exit_code, 0) << given.out << given.err;
   EXPECT_EQ(test_support::ReadFile(dir.File("given") + kMet), test_support::ReadFile(met));
+}
+
+// A file given that bears the name of one year writes: refused before
+// anything is written, the file as it was.
+TEST(YearTest, AFileGivenIsNeverWrittenOver) {
+  test_support::TempDir dir;
+  const std::string given = dir.File("out/725300-94846-1983.crd");
+  std::filesystem::create_directories(dir.File("out"));
+  const std::string bytes = test_support::ReadFile(kArchive + "/" + kIsdPath);
+  test_support::WriteFile(given, bytes);
+  auto run = test_support::RunProcess(
+      METPREP_BIN, With(Year(dir.File("out"), dir.File("cache")),
+                        {"--offline", "--from-files", given, "--soundings", kArchive + "/" + kSoundingsPath}));
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  EXPECT_NE(run.err.find(given + ": error: "), std::string::npos) << run.err;
+  EXPECT_EQ(test_support::ReadFile(given), bytes);
+  EXPECT_FALSE(test_support::FileExists(dir.File("out") + kMet));
 }
 
 TEST(YearTest, WhatCannotBeHadIsAnErrorSayingWhereItLooked) {

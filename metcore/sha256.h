@@ -1,11 +1,12 @@
-// SHA-256 of a file, for the summary's checksums and --resume.
+// SHA-256 of a file or of bytes: the batch summary's checksums and --resume, the
+// report's provenance.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace batch {
+namespace metcore {
 
 // The lower-case hex digest of the file's bytes; nothing when it cannot be read.
 std::optional<std::string> FileSha256(const std::string& path);
@@ -17,4 +18,4 @@ std::string Sha256(std::string_view bytes);
 // (kept for the tests, which check both).
 std::string Sha256WithPlainCode(std::string_view bytes);
 
-}  // namespace batch
+}  // namespace metcore

@@ -1,6 +1,6 @@
 // SHA-256 (FIPS 180-4) of a file or of bytes in memory. Our own, so that
 // metprep loads no crypto library at its start for the one digest it needs.
-#include "batch/sha256.h"
+#include "metcore/sha256.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace batch {
+namespace metcore {
 
 namespace {
 
@@ -200,9 +200,9 @@ std::string Sha256(std::string_view bytes) {
   return digest.Hex();
 }
 
-}  // namespace batch
+}  // namespace metcore
 
-namespace batch {
+namespace metcore {
 
 std::string Sha256WithPlainCode(std::string_view bytes) {
   Digest digest(CompressPlain);
@@ -210,4 +210,4 @@ std::string Sha256WithPlainCode(std::string_view bytes) {
   return digest.Hex();
 }
 
-}  // namespace batch
+}  // namespace metcore
