@@ -107,17 +107,14 @@ std::vector<SurfaceStation> ParseIsdHistory(std::string_view text, const std::st
   std::string_view line;
   std::size_t number = 0;
   std::vector<std::string> fields;
-  std::size_t faults = 0;
   while (lines.Next(line, number)) {
     if (metcore::Trim(line).empty()) continue;
     if (number == 1 && line.starts_with("\"USAF\"")) continue;
     if (!metcore::SplitCsvLine(line, fields) || fields.size() != 11 || fields[0].size() != 6 ||
         fields[1].size() != 5) {
-      if (++faults <= 5) {
-        diagnostics.Warning({name, number, 0},
-                            "not a station row of 11 quoted fields (USAF, WBAN, name, country, state, ICAO, "
-                            "latitude, longitude, elevation, begin, end); left out");
-      }
+      diagnostics.Warning("station rows left out", {name, number, 0},
+                          "not a station row of 11 quoted fields (USAF, WBAN, name, country, state, ICAO, "
+                          "latitude, longitude, elevation, begin, end); left out");
       continue;
     }
     SurfaceStation station;
@@ -140,7 +137,6 @@ std::vector<SurfaceStation> ParseIsdHistory(std::string_view text, const std::st
     station.end = Integer(fields[10]);
     stations.push_back(std::move(station));
   }
-  if (faults > 5) diagnostics.Warning({name, 0, 0}, std::to_string(faults) + " rows in all were left out");
   return stations;
 }
 
@@ -150,7 +146,6 @@ std::vector<UpperAirStation> ParseIgra2StationList(std::string_view text, const 
   metcore::LineCursor lines(text, metcore::LineEnds::kAny);
   std::string_view line;
   std::size_t number = 0;
-  std::size_t faults = 0;
   while (lines.Next(line, number)) {
     if (metcore::Trim(line).empty()) continue;
     UpperAirStation station;
@@ -158,10 +153,8 @@ std::vector<UpperAirStation> ParseIgra2StationList(std::string_view text, const 
     auto latitude = Number(Columns(line, 13, 20));
     auto longitude = Number(Columns(line, 22, 30));
     if (station.id.size() != 11 || !AllAlnum(station.id) || !latitude || !longitude) {
-      if (++faults <= 5) {
-        diagnostics.Warning({name, number, 0},
-                            "not a station line (id in columns 1-11, latitude 13-20, longitude 22-30); left out");
-      }
+      diagnostics.Warning("station lines left out", {name, number, 0},
+                          "not a station line (id in columns 1-11, latitude 13-20, longitude 22-30); left out");
       continue;
     }
     if (std::abs(*latitude) <= 90 && std::abs(*longitude) <= 180) {
@@ -177,7 +170,6 @@ std::vector<UpperAirStation> ParseIgra2StationList(std::string_view text, const 
     station.soundings = Integer(Columns(line, 83, 88));
     stations.push_back(std::move(station));
   }
-  if (faults > 5) diagnostics.Warning({name, 0, 0}, std::to_string(faults) + " lines in all were left out");
   return stations;
 }
 
