@@ -85,16 +85,6 @@ YearSummary Summarise(const metfile::MetFile& met) {
 
 namespace {
 
-// An inline picture with its title and a text alternative that gives its
-// main numbers.
-std::string SvgOpen(double width, double height, std::string_view label, std::string_view description) {
-  return fmt::format(
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
-      "role=\"img\" aria-label=\"{2}\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n"
-      "<title>{2}</title>\n<desc>{3}</desc>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n",
-      Num(width), Num(height), XmlEscape(label), XmlEscape(description));
-}
-
 // White to dark blue for a share of 0 to 1.
 std::string Shade(double share) {
   share = std::clamp(share, 0.0, 1.0);
@@ -120,7 +110,7 @@ std::string CategoryByHour(const YearSummary& summary) {
     if (first_unstable == 0) first_unstable = static_cast<int>(h) + 1;
     last_unstable = static_cast<int>(h) + 1;
   }
-  std::string svg = SvgOpen(left + 24 * cell_w + 20, top + 7 * cell_h + 60, "stability category by hour of day",
+  std::string svg = SvgPicture(left + 24 * cell_w + 20, top + 7 * cell_h + 60, "stability category by hour of day",
                             first_unstable == 0
                                 ? std::string("no unstable hour (A to C) in the year")
                                 : fmt::format("unstable hours (A to C) from hour {} to hour {} of the day; the "
@@ -174,7 +164,7 @@ std::string CategoryByMonth(const YearSummary& summary) {
     stable_by_month += fmt::format("{}{} {:.0f} %", m ? ", " : "", kMonths[m],
                                    total ? 100.0 * static_cast<double>(stable) / static_cast<double>(total) : 0.0);
   }
-  std::string svg = SvgOpen(left + plot_w + 170, top + plot_h + 50, "stability category by month",
+  std::string svg = SvgPicture(left + plot_w + 170, top + plot_h + 50, "stability category by month",
                             "stable hours (E to G) by month: " + stable_by_month);
   for (int p = 0; p <= 100; p += 25) {
     const double y = top + plot_h * (1 - p / 100.0);
@@ -325,7 +315,7 @@ std::string MixingHeights(const YearSummary& summary) {
       if (v) peak = std::max(peak, *v);
     peaks += fmt::format("{}{} {:.0f} m", s ? ", " : "", kSeasons[s], peak);
   }
-  std::string svg = SvgOpen(2 * panel_w, 2 * panel_h + 30, "mixing heights by hour and season",
+  std::string svg = SvgPicture(2 * panel_w, 2 * panel_h + 30, "mixing heights by hour and season",
                             "highest hourly mean of HLH2 by season: " + peaks);
   for (std::size_t s = 0; s < 4; ++s) {
     svg += LinePanel(panel_w * static_cast<double>(s % 2), panel_h * static_cast<double>(s / 2), panel_w, panel_h,
@@ -367,7 +357,7 @@ std::string MonthlyMeans(const YearSummary& summary) {
                            *speed.values[m]);
   }
   std::string svg =
-      SvgOpen(1000, 240, "monthly means of temperature and wind speed", "monthly means: " + means);
+      SvgPicture(1000, 240, "monthly means of temperature and wind speed", "monthly means: " + means);
   svg += LinePanel(0, 0, 500, 240, "Temperature, monthly mean", MonthLabels(), {temperature}, t_max, "°C");
   svg += LinePanel(500, 0, 500, 240, "Wind speed, monthly mean", MonthLabels(), {speed}, s_max, "m/s", true);
   svg += "</svg>\n";

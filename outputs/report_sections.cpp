@@ -55,21 +55,13 @@ std::string When(const LedgerHour& row) {
   return fmt::format("{:04d}-{:02d}-{:02d} {:02d}", row.year, row.month, row.day, row.hour);
 }
 
-std::string SvgOpen(double width, double height, std::string_view title, std::string_view description) {
-  return fmt::format(
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
-      "role=\"img\" aria-label=\"{2}\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n"
-      "<title>{2}</title>\n<desc>{3}</desc>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n",
-      Num(width), Num(height), XmlEscape(title), XmlEscape(description));
-}
-
 // The speed classes' legend as a figure of its own, under the roses drawn
 // in groups.
 std::string SpeedLegendSvg() {
   std::string limits;
   for (int k = 0; k + 1 < kSpeedClasses; ++k)
     limits += fmt::format("{}{:.1f}", k ? ", " : "", ClassUpperMetresPerSecond(k));
-  return SvgOpen(1000, 52, "speed classes of the roses",
+  return SvgPicture(1000, 52, "speed classes of the roses",
                  "petals stack the speed classes outwards from the calm circle; the classes part at " + limits +
                      " m/s") +
          SpeedLegend(20, 8, 960) + "</svg>\n";
@@ -297,7 +289,7 @@ std::string GapsSection(const LedgerRows* rows, const metfile::MetFile& met) {
   std::size_t marked[4] = {0, 0, 0, 0};
   for (std::size_t d = 1; d <= days; ++d) ++marked[worst[d]];
   const double left = 40, top = 10, height = 28;
-  std::string svg = SvgOpen(
+  std::string svg = SvgPicture(
       std::max(left + static_cast<double>(days) + 20, 620.0), top + height + 36, "the year's gaps, one column a day",
       fmt::format("{} spans without an observed report; days with hours left out: {}, with carried hours: {}, with "
                   "only interpolated or substituted hours: {}",
@@ -442,20 +434,22 @@ std::string DailyPanel(double y, double width, double height, const std::string&
                          lower);
   }
   for (const DailyLine& line : lines) {
+    // One polyline a run of days with values: a day without one breaks the line.
     std::string points;
+    const auto draw = [&] {
+      if (!points.empty())
+        svg += fmt::format("<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"1.2\"{}/>\n", points,
+                           line.colour, line.dashed ? " stroke-dasharray=\"4,2\"" : "");
+      points.clear();
+    };
     for (std::size_t d = 1; d <= days; ++d) {
-      if (!line.values[d]) {
-        if (!points.empty())
-          svg += fmt::format("<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"1.2\"{}/>\n", points,
-                             line.colour, line.dashed ? " stroke-dasharray=\"4,2\"" : "");
-        points.clear();
-        continue;
+      if (line.values[d]) {
+        points += Num(X(d)) + "," + Num(Y(*line.values[d])) + " ";
+      } else {
+        draw();
       }
-      points += Num(X(d)) + "," + Num(Y(*line.values[d])) + " ";
     }
-    if (!points.empty())
-      svg += fmt::format("<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"1.2\"{}/>\n", points,
-                         line.colour, line.dashed ? " stroke-dasharray=\"4,2\"" : "");
+    draw();
   }
   svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"none\" stroke=\"#909090\"/>\n",
                      Num(left), Num(top), Num(right - left), Num(bottom - top));
@@ -524,7 +518,7 @@ std::string SeriesSection(const metfile::MetFile& met, const LedgerRows* rows, b
     carried_days += shades.carried[d] > 0;
     interpolated_hour_days += shades.interpolated[d] > 0;
   }
-  std::string svg = SvgOpen(
+  std::string svg = SvgPicture(
       width, panel * static_cast<double>(panels) + 30, "the year as daily series",
       fmt::format("Daily temperature from {:.1f} to {:.1f} °C; {} days with carried hours, {} with interpolated "
                   "hours{}",
@@ -634,7 +628,7 @@ std::string FrequenciesSection(const metfile::MetFile& met, const JointCounts& c
     const std::string title = c + 1 == kCategories ? std::string("Categories 6 and 7 (F, G)")
                                                    : fmt::format("Category {} ({})", c + 1, kCategoryLetters[c]);
     html += "<div class=\"joint\">\n<figure>\n" +
-            SvgOpen(300, 320, "wind rose, " + title,
+            SvgPicture(300, 320, "wind rose, " + title,
                     fmt::format("{} hours, {} calm", rose.counted, rose.calms)) +
             RoseGroup(rose, 150, 170, 105, title) + "</svg>\n<figcaption>" + title +
             ": the rose of the table beside it.</figcaption>\n</figure>\n";
@@ -670,7 +664,7 @@ std::string RosesSection(const metfile::MetFile& met, const JointCounts& counts,
   static constexpr std::array<std::pair<MonthRange, std::string_view>, 4> kSeasons{
       std::pair{MonthRange{12, 2}, "Winter (DJF)"}, std::pair{MonthRange{3, 5}, "Spring (MAM)"},
       std::pair{MonthRange{6, 8}, "Summer (JJA)"}, std::pair{MonthRange{9, 11}, "Autumn (SON)"}};
-  std::string seasons = SvgOpen(1000, 330, "wind roses by season", "");
+  std::string seasons = SvgPicture(1000, 330, "wind roses by season", "");
   std::string description;
   for (std::size_t s = 0; s < kSeasons.size(); ++s) {
     const RoseCounts rose = RoseOf(CountHours(met, kSeasons[s].first));
@@ -699,7 +693,7 @@ std::string RosesSection(const metfile::MetFile& met, const JointCounts& counts,
     const RoseCounts day = RoseOf(CountHours(met, [&light](std::size_t d, std::size_t h) { return light[d][h] == 1; }));
     const RoseCounts night =
         RoseOf(CountHours(met, [&light](std::size_t d, std::size_t h) { return light[d][h] == 0; }));
-    std::string svg = SvgOpen(
+    std::string svg = SvgPicture(
         640, 330, "wind roses of day and night hours",
         fmt::format("day: {} hours, {} calm; night: {} hours, {} calm", day.counted, day.calms, night.counted,
                     night.calms));

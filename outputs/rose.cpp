@@ -271,11 +271,7 @@ std::string RoseSvg(const JointCounts& counts, bool by_stability, const std::str
                                total > 0 ? Percent(100.0 * static_cast<double>(longest_hours) / total) : "-");
   }
   const std::string label = (by_stability ? "Wind roses by stability category, " : "Wind rose, ") + subtitle;
-  svg += fmt::format(
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
-      "role=\"img\" aria-label=\"{2}\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n"
-      "<title>{2}</title>\n<desc>{3}</desc>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n",
-      Num(width), Num(height), XmlEscape(label), XmlEscape(description));
+  svg += SvgPicture(width, height, label, description);
   svg += fmt::format("<text x=\"{}\" y=\"28\" text-anchor=\"middle\" font-size=\"18\" font-weight=\"bold\">{}</text>\n",
                      Num(width / 2),
                      XmlEscape((by_stability ? "Wind roses by stability category — " : "Wind rose — ") + subtitle));

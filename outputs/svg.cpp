@@ -71,4 +71,12 @@ std::string_view CategoryColour(int category) {
   return kColours[static_cast<std::size_t>(category) % kColours.size()];
 }
 
+std::string SvgPicture(double width, double height, std::string_view title, std::string_view description) {
+  return fmt::format(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
+      "role=\"img\" aria-label=\"{2}\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n"
+      "<title>{2}</title>\n<desc>{3}</desc>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n",
+      Num(width), Num(height), XmlEscape(title), XmlEscape(description));
+}
+
 }  // namespace outputs

@@ -13,6 +13,11 @@ std::string XmlEscape(std::string_view text);
 // A coordinate or length with at most two decimals, no trailing zeros.
 std::string Num(double value);
 
+// The opening of an SVG picture `width` by `height` on a white ground, with
+// its title (also its accessible name) and a text alternative that gives
+// its main numbers; the caller adds the drawing and "</svg>".
+std::string SvgPicture(double width, double height, std::string_view title, std::string_view description);
+
 // Tick values 0, step, 2 step, ... up to the first at or above `max`, with
 // a step of 1, 2, 2.5 or 5 times a power of ten giving at most `most` steps.
 std::vector<double> NiceTicks(double max, int most);
