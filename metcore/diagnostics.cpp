@@ -1,6 +1,9 @@
 // Messages in the compiler form, and the order of exit codes.
 #include "metcore/diagnostics.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <ostream>
 
 namespace metcore {
@@ -76,7 +79,35 @@ Diagnostics::Kind& Diagnostics::KindOf(std::string_view kind, const std::string&
   return kinds_.emplace_back(Kind{std::string(kind), file});
 }
 
+namespace {
+
+// A message is one line: a line end or other control character that came
+// in with a name from an input (a zip member's, a station's) is shown as
+// \n, \r or \xNN instead of breaking the line (a tab stays).
+void OneLine(std::string& text) {
+  const auto control = [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f; };
+  if (std::none_of(text.begin(), text.end(), control)) return;
+  std::string shown;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (control(c)) {
+      shown += fmt::format("\\x{:02x}", byte);
+    } else {
+      shown += c;
+    }
+  }
+  text = std::move(shown);
+}
+
+}  // namespace
+
 void Diagnostics::Add(Message message, std::string_view kind) {
+  OneLine(message.text);
+  OneLine(message.where.file);
   if (message.severity == Severity::kError) {
     ++errors_;
     code_ = Worst(code_, message.code);

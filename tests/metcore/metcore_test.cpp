@@ -42,6 +42,17 @@ TEST(Diagnostics, MessagesInCompilerForm) {
   }
 }
 
+// A name from an input with a line end in it (a zip member's) does not
+// break a message in two: control characters are shown, a tab stays.
+TEST(Diagnostics, AMessageStaysOneLineWhateverNamesItHolds) {
+  Diagnostics diagnostics;
+  diagnostics.Error({"a.zip(x\ny)", 0, 0}, "member x\ny\tz\x01 cannot be opened\r");
+  std::ostringstream printed;
+  diagnostics.Print(printed);
+  EXPECT_EQ(printed.str(), "a.zip(x\\ny): error: member x\\ny\tz\\x01 cannot be opened\\r\n");
+  EXPECT_EQ(diagnostics.errors(), 1u);
+}
+
 TEST(Diagnostics, ExitCodeIsTheWorstOfTheErrors) {
   EXPECT_EQ(Worst(ExitCode::kDone, ExitCode::kIncomplete), ExitCode::kIncomplete);
   EXPECT_EQ(Worst(ExitCode::kIncomplete, ExitCode::kDataError), ExitCode::kDataError);
